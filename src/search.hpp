@@ -1,0 +1,38 @@
+// Smallest distance, counted in positions, between two values in a sequence of integers.
+#ifndef MINDIST_SEARCH_HPP_
+#define MINDIST_SEARCH_HPP_
+
+#include <cstdint>
+#include <limits>
+#include <span>
+
+namespace mindist {
+
+// Every value, position, count and distance is a signed 64-bit integer.
+using Integer = std::int64_t;
+
+// A read-only, contiguous run of Integers; positions run from 0 to size() - 1.
+using Sequence = std::span<const Integer>;
+
+// The largest Integer: what `minDist` returns when no pair of positions qualifies.
+inline constexpr Integer MaxInt = std::numeric_limits<Integer>::max();
+
+// Returns -x for a negative `x` and `x` itself otherwise.
+// `x` must not be the smallest Integer, whose negation does not exist.
+[[nodiscard]] constexpr Integer Abs(Integer x) noexcept { return x < 0 ? -x : x; }
+
+// Returns the smallest `j - i` over all positions `i < j < n` where one of `arr[i]`, `arr[j]`
+// equals `x` and the other equals `y`, in either order; `MaxInt` when there is no such pair.
+//
+// Only the first `n` positions are examined, whatever the length of `arr`; `n <= 1`, including a
+// negative `n`, examines nothing and returns `MaxInt`. With `x == y` the result is the smallest gap
+// between two different positions holding that value. The result is never 0.
+//
+// `n` must not exceed `arr.size()`. If it does, and the pairwise scan would read position
+// `arr.size()`, the read is not performed: the process writes "index out of range" with the
+// position and the length to standard error and aborts. With `n <= arr.size()` it cannot fail.
+[[nodiscard]] Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept;
+
+}  // namespace mindist
+
+#endif  // MINDIST_SEARCH_HPP_
