@@ -11,8 +11,9 @@ namespace {
 Integer At(Sequence arr, Integer pos) noexcept {
   const auto length = static_cast<Integer>(arr.size());
   if (pos < 0 || pos >= length) {
-    std::fprintf(stderr, "mindist: index out of range: position %" PRId64 ", length %" PRId64 "\n",
-                 pos, length);
+    (void)std::fprintf(stderr,
+                       "mindist: index out of range: position %" PRId64 ", length %" PRId64 "\n",
+                       pos, length);
     std::abort();
   }
   return arr[static_cast<std::size_t>(pos)];

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 constexpr char kProgram[] = MINDIST_PROGRAM_PATH;
@@ -106,10 +104,12 @@ Result RunProgram(const Launch& launch) {
   std::vector<std::string> args = {kProgram};
   args.insert(args.end(), launch.args.begin(), launch.args.end());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::vector<std::string> env = launch.env;
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
   char** const environment = launch.empty_env || !env.empty() ? envp.data() : environ;
@@ -137,7 +137,7 @@ bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(
 
 TEST(Program, WritesTheSentenceWhateverItIsGiven) {
   const struct {
-    const char* name;
+    const char* name = "";
     Launch launch;
   } kCases[] = {
       {"plain run", {}},
@@ -166,9 +166,9 @@ TEST(Program, RepeatedRunsGiveIdenticalBytes) {
 // ends the process by that signal (status 141 in a shell).
 TEST(Program, UnwritableStandardOutput) {
   const struct {
-    const char* name;
+    const char* name = "";
     Launch launch;
-    int signal;  // 0: must exit with status 0
+    int signal = 0;  // 0: must exit with status 0
   } kCases[] = {
       {"standard output closed", {.output = Output::kClosed}, 0},
       {"standard output full", {.output = Output::kDevFull}, 0},

@@ -18,7 +18,7 @@ std::string Report(Integer x, Integer y, Integer distance) {
   std::FILE* out = open_memstream(&data, &size);
   if (out == nullptr) return "<open_memstream failed>";
   mindist::WriteReport(out, x, y, distance);
-  std::fclose(out);
+  (void)std::fclose(out);
   std::string text(data, size);
   std::free(data);
   return text;

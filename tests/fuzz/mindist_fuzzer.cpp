@@ -43,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Integer got = mindist::minDist(arr, n, x, y);
   const Integer want = mindist_test::OracleMinDist(arr, n, x, y);
   if (got != want) {
-    std::fprintf(stderr,
-                 "mismatch: length %" PRId64 ", n %" PRId64 ", x %" PRId64 ", y %" PRId64
-                 ": minDist %" PRId64 ", oracle %" PRId64 "\n",
-                 length, n, x, y, got, want);
+    (void)std::fprintf(stderr,
+                       "mismatch: length %" PRId64 ", n %" PRId64 ", x %" PRId64 ", y %" PRId64
+                       ": minDist %" PRId64 ", oracle %" PRId64 "\n",
+                       length, n, x, y, got, want);
     std::abort();
   }
   return 0;
