@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,6 +52,7 @@ TEST(MinDist, Cases) {
       {"later pair closer than the first found", {3, 0, 0, 6, 3}, 5, 3, 6, 1},
       // Nothing holds either value, so no partner is looked for past the end.
       {"count one past the end, values absent", {1, 2}, 3, 3, 4, MaxInt},
+      {"count one past the end of an empty sequence", {}, 1, 3, 4, MaxInt},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(minDist(c.arr, c.n, c.x, c.y), c.want) << c.name;
@@ -66,14 +68,31 @@ TEST(Abs, Values) {
 }
 
 TEST(MinDistDeathTest, ReadPastTheEndStopsTheProcess) {
-  // The backing array holds a partner at position 2, so an unchecked read would find it.
-  const std::array<Integer, 3> backing = {3, 6, 6};
+  // Each backing array holds partners beyond the sequence handed over, so an unchecked read past
+  // the end would find them instead of stopping.
+  const std::array<Integer, 4> backing = {3, 6, 6, 3};
   const mindist::Sequence two = std::span(backing).first(2);
-  EXPECT_DEATH((void)minDist(two, 3, 3, 6), "index out of range: position 2, length 2");
-  EXPECT_DEATH((void)minDist(two, 3, 6, 3), "index out of range: position 2, length 2");
-  // Two past the end: the earlier position itself reaches the end.
-  EXPECT_DEATH((void)minDist(two, 4, 0, 1), "index out of range: position 2, length 2");
-  EXPECT_DEATH((void)minDist({}, 2, 0, 1), "index out of range: position 0, length 0");
+  const mindist::Sequence one = std::span(backing).first(1);
+  const struct {
+    const char* name;
+    mindist::Sequence arr;
+    Integer n;
+    Integer x;
+    Integer y;
+  } kCases[] = {
+      {"one past the end, partner sought at the end", two, 3, 3, 6},
+      {"one past the end, pair order reversed", two, 3, 6, 3},
+      {"one past the end, only the last element matches", two, 3, 6, 9},
+      {"one past the end, equal values", one, 2, 3, 3},
+      {"two past the end, values absent", two, 4, 0, 1},
+      {"empty sequence, two past the end", {}, 2, 0, 1},
+      {"far past the end", two, MaxInt, 0, 1},
+  };
+  for (const auto& c : kCases) {
+    const std::string message = "index out of range: position " + std::to_string(c.arr.size()) +
+                                ", length " + std::to_string(c.arr.size());
+    EXPECT_DEATH((void)minDist(c.arr, c.n, c.x, c.y), message) << c.name;
+  }
 }
 
 }  // namespace
