@@ -28,9 +28,11 @@ inline constexpr Integer MaxInt = std::numeric_limits<Integer>::max();
 // negative `n`, examines nothing and returns `MaxInt`. With `x == y` the result is the smallest gap
 // between two different positions holding that value. The result is never 0.
 //
-// `n` must not exceed `arr.size()`. If it does, and the pairwise scan would read position
-// `arr.size()`, the read is not performed: the process writes "index out of range" with the
-// position and the length to standard error and aborts. With `n <= arr.size()` it cannot fail.
+// `n` must not exceed `arr.size()`; with `n <= arr.size()` the call cannot fail. A larger `n` makes
+// the pair-by-pair scan reach position `arr.size()`, which is never read: the process writes
+// "index out of range" with that position and the length to standard error and aborts. The one
+// exception is `n == arr.size() + 1` with no element holding `x` or `y`: no partner is ever looked
+// for, nothing past the end is needed, and the result is `MaxInt`.
 [[nodiscard]] Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept;
 
 }  // namespace mindist

@@ -51,7 +51,7 @@ Result RunProgram(const Launch& launch) {
   posix_spawn_file_actions_init(&actions);
 
   char input_path[] = "/tmp/min-dist-input-XXXXXX";
-  const int input_fd = mkstemp(input_path);
+  const int input_fd = mkostemp(input_path, O_CLOEXEC);
   if (input_fd < 0) ADD_FAILURE() << "mkstemp failed";
   unlink(input_path);
   if (!launch.input.empty() && write(input_fd, launch.input.data(), launch.input.size()) < 0) {
@@ -66,7 +66,8 @@ Result RunProgram(const Launch& launch) {
 
   int out_pipe[2] = {-1, -1};
   int err_pipe[2] = {-1, -1};
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) ADD_FAILURE() << "pipe failed";
+  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
+    ADD_FAILURE() << "pipe failed";
   int full_fd = -1;
   switch (launch.output) {
     case Output::kCaptured:
