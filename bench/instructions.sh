@@ -18,17 +18,18 @@ count() {
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 
+declare -A per_pair
 n=2000
 pair_count=$((n * (n - 1) / 2))
 for search in minDist baseline; do
   big=$(count "$pairs" "$search" "$n")
   small=$(count "$pairs" "$search" 2)
-  per_pair=$(awk -v b="$big" -v s="$small" -v p="$pair_count" 'BEGIN { printf "%.3f", (b - s) / p }')
-  printf '%-8s %6s instructions per pair (n = %d: %d, n = 2: %d)\n' "$search" "$per_pair" "$n" \
-    "$big" "$small"
-  eval "per_pair_$search=$per_pair"
+  per_pair[$search]=$(awk -v b="$big" -v s="$small" -v p="$pair_count" \
+    'BEGIN { printf "%.3f", (b - s) / p }')
+  printf '%-8s %6s instructions per pair (n = %d: %d, n = 2: %d)\n' "$search" \
+    "${per_pair[$search]}" "$n" "$big" "$small"
 done
-pair_ratio=$(awk -v a="$per_pair_minDist" -v b="$per_pair_baseline" 'BEGIN { printf "%.3f", a / b }')
+pair_ratio=$(awk -v a="${per_pair[minDist]}" -v b="${per_pair[baseline]}" 'BEGIN { printf "%.3f", a / b }')
 echo "per-pair ratio minDist / baseline: $pair_ratio (limit 0.45)"
 
 gcc -O2 -o "$work/startup-c" "$startup_c"

@@ -72,18 +72,17 @@ void BM_NoMatch(benchmark::State& state) {
   Run(state, search, NoMatch(state.range(0)));
 }
 
+// The worst case over n from 2^8 to 2^14, with the fit to N^2.
+void WorstCaseSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->RangeMultiplier(2)->Range(1 << 8, 1 << 14)->Complexity(benchmark::oNSquared);
+}
+
 }  // namespace
 
 BENCHMARK_TEMPLATE(BM_BuiltInTable, mindist::minDist)->Arg(12);
 BENCHMARK_TEMPLATE(BM_BuiltInTable, mindist_bench::BaselineMinDist)->Arg(12);
-BENCHMARK_TEMPLATE(BM_WorstCase, mindist::minDist)
-    ->RangeMultiplier(2)
-    ->Range(1 << 8, 1 << 14)
-    ->Complexity(benchmark::oNSquared);
-BENCHMARK_TEMPLATE(BM_WorstCase, mindist_bench::BaselineMinDist)
-    ->RangeMultiplier(2)
-    ->Range(1 << 8, 1 << 14)
-    ->Complexity(benchmark::oNSquared);
+BENCHMARK_TEMPLATE(BM_WorstCase, mindist::minDist)->Apply(WorstCaseSizes);
+BENCHMARK_TEMPLATE(BM_WorstCase, mindist_bench::BaselineMinDist)->Apply(WorstCaseSizes);
 BENCHMARK_TEMPLATE(BM_Random, mindist::minDist)->Arg(4096);
 BENCHMARK_TEMPLATE(BM_Random, mindist_bench::BaselineMinDist)->Arg(4096);
 BENCHMARK_TEMPLATE(BM_NoMatch, mindist::minDist)->Arg(4096);

@@ -27,8 +27,10 @@ Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept {
     // Positions from `length` on do not exist. Taken pair by pair, the scan first needs one at
     // position `length`: as the earlier position when n > length + 1, and when n == length + 1 as
     // the later one, once any element holds x or y. Otherwise nothing qualifies.
-    const bool matches = std::ranges::any_of(arr, [x, y](Integer v) { return v == x || v == y; });
-    if (n > length + 1 || matches) OutOfRange(length, length);
+    if (n > length + 1 ||
+        std::ranges::any_of(arr, [x, y](Integer v) { return v == x || v == y; })) {
+      OutOfRange(length, length);
+    }
     return MaxInt;
   }
 

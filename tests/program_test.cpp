@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,7 @@ enum class Output { kCaptured, kClosed, kDevFull, kReaderGone };
 
 struct Launch {
   std::vector<std::string> args{};
-  std::vector<std::string> env{};  // the whole environment; empty means inherit this process's
-  bool empty_env = false;
+  std::optional<std::vector<std::string>> env{};  // the whole environment; none: inherit ours
   std::string input{};
   bool input_closed = false;
   Output output = Output::kCaptured;
@@ -108,12 +108,12 @@ Result RunProgram(const Launch& launch) {
   argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env = launch.env;
+  std::vector<std::string> env = launch.env.value_or(std::vector<std::string>{});
   std::vector<char*> envp;
   envp.reserve(env.size() + 1);
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  char** const environment = launch.empty_env || !env.empty() ? envp.data() : environ;
+  char** const environment = launch.env ? envp.data() : environ;
 
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, kProgram, &actions, &attributes, argv.data(), environment);
@@ -143,9 +143,10 @@ TEST(Program, WritesTheSentenceWhateverItIsGiven) {
   } kCases[] = {
       {"plain run", {}},
       {"arguments are ignored", {.args = {"1", "2", "--help", "-x", ""}}},
-      {"empty environment", {.empty_env = true}},
+      {"empty environment", {.env = std::vector<std::string>{}}},
       {"changed environment",
-       {.env = {"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8", "POSIXLY_CORRECT=1", "MINDIST=7"}}},
+       {.env = std::vector<std::string>{"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8",
+                                        "POSIXLY_CORRECT=1", "MINDIST=7"}}},
       {"data on standard input", {.args = {"extra"}, .input = "1 2 3\n7 8\n"}},
       {"standard input closed", {.input_closed = true}},
   };
