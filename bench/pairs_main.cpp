@@ -1,6 +1,7 @@
 // Runs one search over the worst case, for counting instructions per examined pair:
-//   pairs SEARCH N    SEARCH is "minDist" or "baseline"; N the number of positions.
-// Every position holds one of the two values, alternating, so every pair is tested in full.
+//   pairs SEARCH N    SEARCH is "minDist", "scalar" (the portable kernel) or "baseline" (the
+//                     literal loop with every read checked); N the number of positions.
+// Every position holds one of the two values, alternating, so every pair is compared.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -8,18 +9,27 @@
 #include <vector>
 
 #include "baseline.hpp"
+#include "kernels.hpp"
 #include "search.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    (void)std::fputs("usage: pairs minDist|baseline N\n", stderr);
+    (void)std::fputs("usage: pairs minDist|scalar|baseline N\n", stderr);
     return 2;
   }
-  const bool baseline = std::strcmp(argv[1], "baseline") == 0;
   const mindist::Integer n = std::strtoll(argv[2], nullptr, 10);
   std::vector<mindist::Integer> arr(static_cast<std::size_t>(n));
   for (std::size_t i = 0; i < arr.size(); ++i) arr[i] = i % 2 == 0 ? 3 : 6;
-  const mindist::Integer result =
-      baseline ? mindist_bench::BaselineMinDist(arr, n, 3, 6) : mindist::minDist(arr, n, 3, 6);
+  mindist::Integer result = 0;
+  if (std::strcmp(argv[1], "minDist") == 0) {
+    result = mindist::minDist(arr, n, 3, 6);
+  } else if (std::strcmp(argv[1], "scalar") == 0) {
+    result = mindist::internal::MinDistWith(mindist::internal::ScanScalar, arr, n, 3, 6);
+  } else if (std::strcmp(argv[1], "baseline") == 0) {
+    result = mindist_bench::BaselineMinDist(arr, n, 3, 6);
+  } else {
+    (void)std::fprintf(stderr, "unknown search %s\n", argv[1]);
+    return 2;
+  }
   std::printf("%" PRId64 "\n", result);
 }

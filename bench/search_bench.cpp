@@ -1,26 +1,77 @@
-// Benchmarks of minDist beside the literal, fully checked baseline, on the same inputs.
+// Benchmarks of every kernel of the search beside two yardsticks, on the same inputs: the literal
+// pairwise loop with every read checked (baseline.hpp), and the same loop unchecked, built for
+// x86-64-v3 (literal.cpp). G pairs/s is reported only for the worst cases, where every pair is
+// compared; elsewhere the kernels skip earlier positions that hold neither value.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "baseline.hpp"
+#include "kernels.hpp"
+#include "literal.hpp"
 #include "search.hpp"
 
 namespace {
 
 using mindist::Integer;
 using mindist::Sequence;
-using Search = Integer (*)(Sequence, Integer, Integer, Integer) noexcept;
 
 constexpr Integer kX = 3;
 constexpr Integer kY = 6;
 
-// Every position holds one of the two values, alternating: each earlier position matches, so
-// every pair is tested in full.
+struct Contender {
+  std::string name;
+  std::function<Integer(Sequence arr, Integer n)> search;
+  Integer largest_n;  // the slow yardsticks stop early
+};
+
+std::vector<Contender> Contenders() {
+  std::vector<Contender> contenders;
+  // The library's entry, which picks a kernel for each call.
+  contenders.push_back({"minDist",
+                        [](Sequence arr, Integer n) { return mindist::minDist(arr, n, kX, kY); },
+                        Integer{1} << 16});
+  for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+    if (!kernel.supported()) continue;
+    contenders.push_back({kernel.name,
+                          [scan = kernel.scan](Sequence arr, Integer n) {
+                            return mindist::internal::MinDistWith(scan, arr, n, kX, kY);
+                          },
+                          Integer{1} << 16});
+  }
+  contenders.push_back(
+      {"literal_checked",
+       [](Sequence arr, Integer n) { return mindist_bench::BaselineMinDist(arr, n, kX, kY); },
+       Integer{1} << 14});
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
+      __builtin_cpu_supports("fma")) {
+    contenders.push_back({std::string("literal_") + MINDIST_LITERAL_COMPILER + "_v3",
+                          [](Sequence arr, Integer n) {
+                            return mindist_bench::LiteralMinDist(arr.data(), n, kX, kY);
+                          },
+                          Integer{1} << 14});
+  }
+  return contenders;
+}
+
+// Worst cases: every earlier position holds a query value, so every pair is compared.
+// Alternating values: each position's partner is the next one.
 std::vector<Integer> Alternating(Integer n) {
   std::vector<Integer> arr(static_cast<std::size_t>(n));
   for (std::size_t i = 0; i < arr.size(); ++i) arr[i] = i % 2 == 0 ? kX : kY;
+  return arr;
+}
+
+// Every element x but the last, which is y: every partner is at the very end.
+std::vector<Integer> LastDiffers(Integer n) {
+  std::vector<Integer> arr(static_cast<std::size_t>(n), kX);
+  if (n > 0) arr.back() = kY;
   return arr;
 }
 
@@ -40,52 +91,50 @@ std::vector<Integer> NoMatch(Integer n) {
   return arr;
 }
 
-void Run(benchmark::State& state, Search search, const std::vector<Integer>& arr) {
-  const auto n = static_cast<Integer>(arr.size());
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(search(arr, n, kX, kY));
-  }
-  const double pairs = static_cast<double>(n) * static_cast<double>(n - 1) / 2;
-  state.counters["pairs/s"] = benchmark::Counter(pairs * static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
-  state.SetComplexityN(state.range(0));
-}
-
-template <Search search>
-void BM_BuiltInTable(benchmark::State& state) {
-  const std::vector<Integer> arr = {3, 5, 4, 2, 6, 5, 6, 6, 5, 4, 8, 3};
-  Run(state, search, arr);
-}
-
-template <Search search>
-void BM_WorstCase(benchmark::State& state) {
-  Run(state, search, Alternating(state.range(0)));
-}
-
-template <Search search>
-void BM_Random(benchmark::State& state) {
-  Run(state, search, Random(state.range(0)));
-}
-
-template <Search search>
-void BM_NoMatch(benchmark::State& state) {
-  Run(state, search, NoMatch(state.range(0)));
-}
-
-// The worst case over n from 2^8 to 2^14, with the fit to N^2.
-void WorstCaseSizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->RangeMultiplier(2)->Range(1 << 8, 1 << 14)->Complexity(benchmark::oNSquared);
+void Register(const std::string& input, std::vector<Integer> (*make)(Integer),
+              const Contender& contender, Integer n, bool every_pair) {
+  auto run = [make, search = contender.search, n, every_pair](benchmark::State& state) {
+    const std::vector<Integer> arr = make(n);
+    for (auto _ : state) benchmark::DoNotOptimize(search(arr, n));
+    if (every_pair) {
+      const double pairs = static_cast<double>(n) * static_cast<double>(n - 1) / 2;
+      state.counters["pairs/s"] = benchmark::Counter(
+          pairs * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
+  };
+  benchmark::RegisterBenchmark((input + "/" + contender.name + "/" + std::to_string(n)).c_str(),
+                               run);
 }
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_BuiltInTable, mindist::minDist)->Arg(12);
-BENCHMARK_TEMPLATE(BM_BuiltInTable, mindist_bench::BaselineMinDist)->Arg(12);
-BENCHMARK_TEMPLATE(BM_WorstCase, mindist::minDist)->Apply(WorstCaseSizes);
-BENCHMARK_TEMPLATE(BM_WorstCase, mindist_bench::BaselineMinDist)->Apply(WorstCaseSizes);
-BENCHMARK_TEMPLATE(BM_Random, mindist::minDist)->Arg(4096);
-BENCHMARK_TEMPLATE(BM_Random, mindist_bench::BaselineMinDist)->Arg(4096);
-BENCHMARK_TEMPLATE(BM_NoMatch, mindist::minDist)->Arg(4096);
-BENCHMARK_TEMPLATE(BM_NoMatch, mindist_bench::BaselineMinDist)->Arg(4096);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const std::vector<Contender> contenders = Contenders();
+  for (const Contender& c : contenders) {
+    Register(
+        "BuiltInTable",
+        [](Integer) -> std::vector<Integer> { return {3, 5, 4, 2, 6, 5, 6, 6, 5, 4, 8, 3}; }, c, 12,
+        false);
+  }
+  struct Input {
+    const char* name;
+    std::vector<Integer> (*make)(Integer);
+  };
+  for (const Input& input :
+       {Input{"WorstAlternating", Alternating}, Input{"WorstLastDiffers", LastDiffers}}) {
+    for (const Contender& c : contenders) {
+      for (Integer n = 1 << 8; n <= c.largest_n; n *= 2)
+        Register(input.name, input.make, c, n, true);
+    }
+  }
+  for (const Input& input : {Input{"Random0to15", Random}, Input{"NoMatch", NoMatch}}) {
+    for (const Contender& c : contenders) {
+      for (const Integer n : {4096, 16384}) Register(input.name, input.make, c, n, false);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,11 +1,15 @@
 #include "search.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 
+#include "kernels.hpp"
+
 namespace mindist {
+namespace internal {
 namespace {
 
 // Stops the process for a read at `pos` of a sequence of `length` elements, which is outside it.
@@ -16,24 +20,31 @@ namespace {
   std::abort();
 }
 
+bool Always() noexcept { return true; }
+
+#if defined(MINDIST_AVX2_KERNEL)
+// Reads what the C run-time's start-up found out about this CPU; the call below only repeats that
+// work if minDist runs before it (from another static initialiser).
+bool HasAvx2() noexcept {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+#endif
+
+constexpr std::array kKernels = {
+    Kernel{"scalar", ScanScalar, Always},
+#if defined(MINDIST_AVX2_KERNEL)
+    Kernel{"avx2", ScanAvx2, HasAvx2},
+#endif
+};
+
 }  // namespace
 
 // The pairs are scanned by earlier position `i`. A pair qualifies only when arr[i] holds x or y,
 // and then only if arr[j] holds the other one, its partner; so arr[i] is read once per `i`, and
 // for the positions that match, every later position is compared with the partner.
-Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept {
-  const auto length = static_cast<Integer>(arr.size());
-  if (n > length) [[unlikely]] {
-    // Positions from `length` on do not exist. Taken pair by pair, the scan first needs one at
-    // position `length`: as the earlier position when n > length + 1, and when n == length + 1 as
-    // the later one, once any element holds x or y. Otherwise nothing qualifies.
-    if (n > length + 1 ||
-        std::ranges::any_of(arr, [x, y](Integer v) { return v == x || v == y; })) {
-      OutOfRange(length, length);
-    }
-    return MaxInt;
-  }
-
+Integer ScanScalar(Sequence arr, Integer x, Integer y) noexcept {
+  const auto n = static_cast<Integer>(arr.size());
   auto at = [arr](Integer pos) { return arr[static_cast<std::size_t>(pos)]; };
   Integer min_dist = MaxInt;
   for (Integer i = 0; i + 1 < n; ++i) {
@@ -49,6 +60,44 @@ Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept {
     if (nearest > 0) min_dist = std::min(min_dist, nearest);
   }
   return min_dist;
+}
+
+std::span<const Kernel> Kernels() noexcept { return kKernels; }
+
+bool ReadsPastTheEnd(Sequence arr, Integer n, Integer x, Integer y) noexcept {
+  const auto length = static_cast<Integer>(arr.size());
+  // Positions from `length` on do not exist. Taken pair by pair, the scan first needs one at
+  // position `length`: as the earlier position when n > length + 1, and when n == length + 1 as
+  // the later one, once any element holds x or y.
+  if (n <= length) return false;
+  return n > length + 1 || std::ranges::any_of(arr, [x, y](Integer v) { return v == x || v == y; });
+}
+
+Integer MinDistWith(Scan scan, Sequence arr, Integer n, Integer x, Integer y) noexcept {
+  const auto length = static_cast<Integer>(arr.size());
+  if (n > length) [[unlikely]] {
+    if (ReadsPastTheEnd(arr, n, x, y)) OutOfRange(length, length);
+    return MaxInt;  // nothing holds x or y, so no partner is looked for past the end
+  }
+  if (n < 2) return MaxInt;
+  return scan(arr.first(static_cast<std::size_t>(n)), x, y);
+}
+
+const Kernel& ChosenKernel() noexcept {
+#if defined(MINDIST_AVX2_KERNEL)
+  if (HasAvx2()) return kKernels[1];
+#endif
+  return kKernels[0];
+}
+
+}  // namespace internal
+
+Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept {
+  // Below a few vector groups, setting up the vector scan costs more than it saves.
+  constexpr Integer kShortestForVectors = 48;
+  const internal::Scan scan =
+      n < kShortestForVectors ? internal::ScanScalar : internal::ChosenKernel().scan;
+  return internal::MinDistWith(scan, arr, n, x, y);
 }
 
 }  // namespace mindist

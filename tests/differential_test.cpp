@@ -1,12 +1,15 @@
-// Compares minDist with the one-pass oracle on many generated cases.
+// Compares every kernel of the search with the one-pass oracle on many generated cases.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kernel_test.hpp"
 #include "oracle.hpp"
 #include "search.hpp"
 
@@ -21,7 +24,7 @@ constexpr Integer kMin = std::numeric_limits<Integer>::min();
 // repeat, and the query values come from all of it so that some are absent.
 constexpr Integer kAlphabet[] = {0, 1, -1, kMin, MaxInt, 2, kMin + 1, MaxInt - 1, -7, 42};
 
-std::string Describe(const std::vector<Integer>& arr, Integer n, Integer x, Integer y) {
+std::string Describe(mindist::Sequence arr, Integer n, Integer x, Integer y) {
   std::ostringstream text;
   text << "minDist({";
   for (std::size_t i = 0; i < arr.size(); ++i) text << (i == 0 ? "" : ", ") << arr[i];
@@ -29,7 +32,10 @@ std::string Describe(const std::vector<Integer>& arr, Integer n, Integer x, Inte
   return text.str();
 }
 
-TEST(MinDistDifferential, MatchesOracleOnRandomCases) {
+class MinDistDifferential : public mindist_test::KernelTest {};
+MINDIST_TEST_EVERY_KERNEL(MinDistDifferential);
+
+TEST_P(MinDistDifferential, MatchesOracleOnRandomCases) {
   std::mt19937_64 rng(20261222);
   auto uniform = [&rng](Integer low, Integer high) {
     return std::uniform_int_distribution<Integer>(low, high)(rng);
@@ -42,15 +48,19 @@ TEST(MinDistDifferential, MatchesOracleOnRandomCases) {
     // Mostly short sequences, where every edge is near; now and then long ones for long gaps.
     const Integer length = round % 10 == 0 ? uniform(0, 300) : uniform(0, 16);
     const Integer letters = uniform(1, alphabet_size);
-    std::vector<Integer> arr(static_cast<std::size_t>(length));
-    for (Integer& value : arr) value = pick(letters);
+    // The sequence starts a few elements into its storage, so that the vector kernels meet every
+    // alignment of its start.
+    const auto offset = static_cast<std::size_t>(uniform(0, 3));
+    std::vector<Integer> storage(offset + static_cast<std::size_t>(length));
+    for (Integer& value : storage) value = pick(letters);
+    const mindist::Sequence arr = mindist::Sequence(storage).subspan(offset);
     const Integer x = pick(alphabet_size);
     const Integer y = uniform(0, 3) == 0 ? x : pick(alphabet_size);
     // From below zero up to the whole length; below the length the span is longer than the count.
     const Integer n = uniform(-2, length);
 
     const Integer want = mindist_test::OracleMinDist(arr, n, x, y);
-    const Integer got = mindist::minDist(arr, n, x, y);
+    const Integer got = Search(arr, n, x, y);
     if (got != want) {
       ++mismatches;
       ADD_FAILURE() << Describe(arr, n, x, y) << " returned " << got << ", oracle says " << want;
@@ -58,13 +68,34 @@ TEST(MinDistDifferential, MatchesOracleOnRandomCases) {
   }
 }
 
-TEST(MinDistDifferential, WorstCaseLongSequence) {
+// Long sequences holding the query values only in a few places, so that partners lie far apart and
+// the vector kernels' whole groups, single vectors and single positions all find them.
+TEST_P(MinDistDifferential, SparseValuesFarApart) {
+  std::mt19937_64 rng(7);
+  auto uniform = [&rng](Integer low, Integer high) {
+    return std::uniform_int_distribution<Integer>(low, high)(rng);
+  };
+  for (int round = 0; round < 20'000; ++round) {
+    const Integer length = uniform(0, 300);
+    std::vector<Integer> arr(static_cast<std::size_t>(length), 0);
+    for (Integer places = uniform(0, length == 0 ? 0 : 4); places > 0; --places) {
+      arr[static_cast<std::size_t>(uniform(0, length - 1))] = uniform(0, 1) == 0 ? 3 : 6;
+    }
+    const Integer n = uniform(0, length);
+    const Integer y = uniform(0, 4) == 0 ? 3 : 6;
+    const Integer want = mindist_test::OracleMinDist(arr, n, 3, y);
+    const Integer got = Search(arr, n, 3, y);
+    ASSERT_EQ(got, want) << Describe(arr, n, 3, y);
+  }
+}
+
+TEST_P(MinDistDifferential, WorstCaseLongSequence) {
   // Every position holds one of the two values; the answer is 1 everywhere but in the corners.
   std::vector<Integer> arr(2000);
   for (std::size_t i = 0; i < arr.size(); ++i) arr[i] = i % 2 == 0 ? 3 : 6;
   for (const Integer n : {0, 1, 2, 3, 1999, 2000}) {
-    EXPECT_EQ(mindist::minDist(arr, n, 3, 6), mindist_test::OracleMinDist(arr, n, 3, 6)) << n;
-    EXPECT_EQ(mindist::minDist(arr, n, 3, 3), mindist_test::OracleMinDist(arr, n, 3, 3)) << n;
+    EXPECT_EQ(Search(arr, n, 3, 6), mindist_test::OracleMinDist(arr, n, 3, 6)) << n;
+    EXPECT_EQ(Search(arr, n, 3, 3), mindist_test::OracleMinDist(arr, n, 3, 3)) << n;
   }
 }
 

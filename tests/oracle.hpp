@@ -1,8 +1,9 @@
-// An independent way of answering the minimum-distance question, for checking `minDist` against.
+// Independent ways of answering the minimum-distance question, for checking `minDist` against.
 #ifndef MINDIST_TESTS_ORACLE_HPP_
 #define MINDIST_TESTS_ORACLE_HPP_
 
 #include <algorithm>
+#include <cstddef>
 
 #include "search.hpp"
 
@@ -24,6 +25,25 @@ namespace mindist_test {
     if (value == y) last_y = pos;
   }
   return best;
+}
+
+// Whether the pairwise scan, taken literally (every pair `i < j < n` in order, `arr[i]` read, and
+// `arr[j]` read only once `arr[i]` has matched the value beside it in `arr[i] == x && arr[j] == y`
+// or `arr[i] == y && arr[j] == x`), would read a position outside `arr`. Meant for small `n`.
+[[nodiscard]] inline bool OracleReadsPastTheEnd(mindist::Sequence arr, mindist::Integer n,
+                                                mindist::Integer x, mindist::Integer y) {
+  const auto length = static_cast<mindist::Integer>(arr.size());
+  auto at = [arr](mindist::Integer pos) { return arr[static_cast<std::size_t>(pos)]; };
+  for (mindist::Integer i = 0; i < n; ++i) {
+    for (mindist::Integer j = i + 1; j < n; ++j) {
+      if (i >= length) return true;
+      const bool first_clause_reads_j = at(i) == x;
+      if (first_clause_reads_j && j >= length) return true;
+      if (first_clause_reads_j && at(j) == y) continue;  // qualifies; nothing more is read
+      if (at(i) == y && j >= length) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace mindist_test

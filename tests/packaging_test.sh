@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks what users of an installation or a package get.
-#   packaging_test.sh install BUILD_DIR CONSUMER_DIR GENERATOR CXX
+#   packaging_test.sh install BUILD_DIR CONSUMER_DIR GENERATOR CXX LIBDIR
 #       installs into a temporary prefix, checks the files, builds the consumer with find_package
 #   packaging_test.sh subdirectory SOURCE_DIR CONSUMER_DIR GENERATOR CXX
 #       builds the consumer with the source tree added by add_subdirectory
@@ -42,11 +42,13 @@ build_consumer() {
 case $mode in
   install)
     build_dir=$1
+    libdir=$5
     prefix=$work/prefix
     cmake --install "$build_dir" --prefix "$prefix" >/dev/null
     for file in bin/min-dist include/mindist/search.hpp share/man/man1/min-dist.1.gz \
-      lib/libmindist.a lib/cmake/mindist/mindistConfig.cmake \
-      lib/cmake/mindist/mindistConfigVersion.cmake lib/cmake/mindist/mindistTargets.cmake; do
+      "$libdir/libmindist.a" "$libdir/cmake/mindist/mindistConfig.cmake" \
+      "$libdir/cmake/mindist/mindistConfigVersion.cmake" \
+      "$libdir/cmake/mindist/mindistTargets.cmake"; do
       [ -e "$prefix/$file" ] || fail "$file not installed"
     done
     expect_output "$sentence" "$prefix/bin/min-dist"

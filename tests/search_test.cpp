@@ -1,21 +1,42 @@
 #include "search.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <limits>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "kernel_test.hpp"
+#include "kernels.hpp"
+#include "oracle.hpp"
 
 namespace {
 
 using mindist::Integer;
 using mindist::MaxInt;
 using mindist::minDist;
+using mindist::Sequence;
+using mindist::internal::Kernel;
 
 constexpr Integer kMin = std::numeric_limits<Integer>::min();
 
 // The program's built-in table: 3 at positions 0 and 11, 6 at 4, 6 and 7, 5 at 1, 5 and 8.
 const std::vector<Integer> kTable = {3, 5, 4, 2, 6, 5, 6, 6, 5, 4, 8, 3};
+
+// 40 positions, enough for the vector kernels' whole groups: 3 at 0, 6 at 37, 7 at 39.
+std::vector<Integer> Spread() {
+  std::vector<Integer> arr(40, 1);
+  arr[0] = 3;
+  arr[37] = 6;
+  arr[39] = 7;
+  return arr;
+}
 
 struct Case {
   const char* name;
@@ -26,8 +47,8 @@ struct Case {
   Integer want;
 };
 
-TEST(MinDist, Cases) {
-  const Case kCases[] = {
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
       {"built-in query", kTable, 12, 3, 6, 4},
       {"order of the pair does not matter", kTable, 12, 6, 3, 4},
       {"equal values: smallest gap between two places", kTable, 12, 5, 5, 3},
@@ -50,11 +71,18 @@ TEST(MinDist, Cases) {
       {"extreme values", {MaxInt, 0, kMin, MaxInt}, 4, kMin, MaxInt, 1},
       {"value that equals the no-pair answer", {MaxInt, 5, 5, MaxInt}, 4, MaxInt, MaxInt, 3},
       {"later pair closer than the first found", {3, 0, 0, 6, 3}, 5, 3, 6, 1},
+      {"partner far away, past whole vector groups", Spread(), 40, 3, 6, 37},
+      {"count stops one short of the far partner", Spread(), 37, 3, 6, MaxInt},
+      {"far partner after the last position that matches", Spread(), 40, 6, 7, 2},
       // Nothing holds either value, so no partner is looked for past the end.
       {"count one past the end, values absent", {1, 2}, 3, 3, 4, MaxInt},
       {"count one past the end of an empty sequence", {}, 1, 3, 4, MaxInt},
   };
-  for (const Case& c : kCases) {
+  return cases;
+}
+
+TEST(MinDist, Cases) {
+  for (const Case& c : Cases()) {
     EXPECT_EQ(minDist(c.arr, c.n, c.x, c.y), c.want) << c.name;
   }
 }
@@ -67,15 +95,118 @@ TEST(Abs, Values) {
   static_assert(mindist::Abs(MaxInt) == MaxInt);
 }
 
+// minDist uses the fastest kernel the CPU supports. MINDIST_EXPECT_KERNEL, where set, names the
+// kernel the CPU under test must get, so that runs on emulated CPUs prove the choice.
+TEST(Dispatch, ChoosesTheFastestSupportedKernel) {
+  const Kernel* fastest = nullptr;
+  for (const Kernel& kernel : mindist::internal::Kernels()) {
+    if (kernel.supported()) fastest = &kernel;
+  }
+  ASSERT_NE(fastest, nullptr);
+  EXPECT_STREQ(mindist::internal::ChosenKernel().name, fastest->name);
+  if (const char* expected = std::getenv("MINDIST_EXPECT_KERNEL")) {
+    EXPECT_STREQ(mindist::internal::ChosenKernel().name, expected);
+  }
+  EXPECT_STREQ(mindist::internal::Kernels().front().name, "scalar");
+}
+
+// Every test below runs once for each kernel.
+class Kernels : public mindist_test::KernelTest {};
+using KernelsDeathTest = Kernels;
+MINDIST_TEST_EVERY_KERNEL(Kernels);
+MINDIST_TEST_EVERY_KERNEL(KernelsDeathTest);
+
+TEST_P(Kernels, Cases) {
+  for (const Case& c : Cases()) {
+    EXPECT_EQ(Search(c.arr, c.n, c.x, c.y), c.want) << c.name;
+  }
+}
+
+// A sequence placed against an inaccessible page: any read outside it stops the test with SIGSEGV,
+// even one within the same cache line or vector.
+class GuardedMemory {
+ public:
+  GuardedMemory() {
+    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    // [inaccessible][usable][inaccessible]
+    void* base =
+        mmap(nullptr, 3 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return;
+    base_ = static_cast<std::byte*>(base);
+    if (mprotect(base_, page_, PROT_NONE) != 0 ||
+        mprotect(base_ + 2 * page_, page_, PROT_NONE) != 0)
+      return;
+    ok_ = true;
+  }
+  GuardedMemory(const GuardedMemory&) = delete;
+  GuardedMemory& operator=(const GuardedMemory&) = delete;
+  ~GuardedMemory() {
+    if (base_ != nullptr) munmap(base_, 3 * page_);
+  }
+  [[nodiscard]] bool ok() const { return ok_; }
+  [[nodiscard]] std::size_t capacity() const { return page_ / sizeof(Integer); }
+  // `values` copied to end right before the upper inaccessible page, or to start right after the
+  // lower one.
+  [[nodiscard]] std::span<Integer> AtEnd(std::size_t size) const {
+    return {reinterpret_cast<Integer*>(base_ + 2 * page_) - size, size};
+  }
+  [[nodiscard]] std::span<Integer> AtStart(std::size_t size) const {
+    return {reinterpret_cast<Integer*>(base_ + page_), size};
+  }
+
+ private:
+  std::size_t page_ = 0;
+  std::byte* base_ = nullptr;
+  bool ok_ = false;
+};
+
+TEST_P(Kernels, ReadsNothingOutsideTheSequence) {
+  const GuardedMemory memory;
+  ASSERT_TRUE(memory.ok());
+  // Fillings for the sequence: the pairs at its very edges, everywhere and nowhere.
+  const struct {
+    const char* name;
+    Integer (*value)(std::size_t pos, std::size_t size);
+  } kFillings[] = {
+      {"query values at both ends",
+       [](std::size_t pos, std::size_t size) -> Integer {
+         return pos == 0 ? 3 : pos + 1 == size ? 6 : 1;
+       }},
+      {"alternating", [](std::size_t pos, std::size_t) -> Integer { return pos % 2 == 0 ? 3 : 6; }},
+      {"neither value", [](std::size_t, std::size_t) -> Integer { return 1; }},
+  };
+  for (const auto& filling : kFillings) {
+    for (std::size_t size = 0; size <= 200; ++size) {
+      for (const std::span<Integer> arr : {memory.AtEnd(size), memory.AtStart(size)}) {
+        for (std::size_t pos = 0; pos < size; ++pos) arr[pos] = filling.value(pos, size);
+        const auto n = static_cast<Integer>(size);
+        ASSERT_EQ(Search(arr, n, 3, 6), mindist_test::OracleMinDist(arr, n, 3, 6))
+            << filling.name << ", " << size << " elements";
+      }
+    }
+  }
+  // The whole usable page, one end against each inaccessible one.
+  const std::span<Integer> page = memory.AtStart(memory.capacity());
+  for (std::size_t pos = 0; pos < page.size(); ++pos) page[pos] = pos % 5 == 0 ? 3 : 6;
+  const auto n = static_cast<Integer>(page.size());
+  EXPECT_EQ(Search(page, n, 3, 6), 1);
+}
+
 TEST(MinDistDeathTest, ReadPastTheEndStopsTheProcess) {
+  const std::array<Integer, 2> backing = {3, 6};
+  EXPECT_DEATH((void)minDist(std::span(backing).first(1), 2, 3, 6),
+               "index out of range: position 1, length 1");
+}
+
+TEST_P(KernelsDeathTest, ReadPastTheEndStopsTheProcess) {
   // Each backing array holds partners beyond the sequence handed over, so an unchecked read past
   // the end would find them instead of stopping.
   const std::array<Integer, 4> backing = {3, 6, 6, 3};
-  const mindist::Sequence two = std::span(backing).first(2);
-  const mindist::Sequence one = std::span(backing).first(1);
+  const Sequence two = std::span(backing).first(2);
+  const Sequence one = std::span(backing).first(1);
   const struct {
     const char* name;
-    mindist::Sequence arr;
+    Sequence arr;
     Integer n;
     Integer x;
     Integer y;
@@ -91,7 +222,7 @@ TEST(MinDistDeathTest, ReadPastTheEndStopsTheProcess) {
   for (const auto& c : kCases) {
     const std::string message = "index out of range: position " + std::to_string(c.arr.size()) +
                                 ", length " + std::to_string(c.arr.size());
-    EXPECT_DEATH((void)minDist(c.arr, c.n, c.x, c.y), message) << c.name;
+    EXPECT_DEATH((void)Search(c.arr, c.n, c.x, c.y), message) << c.name;
   }
 }
 

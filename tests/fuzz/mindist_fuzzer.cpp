@@ -1,9 +1,13 @@
-// Fuzz target: decodes its input into a sequence, a count and two values, and aborts when minDist
-// and the one-pass oracle disagree.
+// Fuzz target: decodes its input into a sequence, a count and two values, and aborts when the
+// search and the oracles disagree. Every kernel the CPU can run is checked.
 //
-// Input layout: byte 0 picks the count, bytes 1 and 2 the two values, every further byte one
-// element. A byte below 128 stands for the small value byte - 64, so that values repeat; a byte
-// from 128 on picks one of a few extreme values.
+// Input layout: byte 0 picks the count, from three below zero to two past the end; bytes 1 and 2
+// the two values; every further byte one element. A byte below 128 stands for the small value
+// byte - 64, so that values repeat; a byte from 128 on picks one of a few extreme values.
+//
+// A count past the end must stop the process exactly when the pair-by-pair scan would read past
+// the end. That decision is checked against the literal oracle first; the search is then called
+// only when it must return, so that one run can try many inputs.
 #include <cinttypes>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +16,7 @@
 #include <limits>
 #include <vector>
 
+#include "kernels.hpp"
 #include "oracle.hpp"
 #include "search.hpp"
 
@@ -27,6 +32,15 @@ Integer Decode(std::uint8_t byte) {
   return kWide[byte % std::size(kWide)];
 }
 
+[[noreturn]] void Mismatch(const char* what, Integer length, Integer n, Integer x, Integer y,
+                           Integer got, Integer want) {
+  (void)std::fprintf(stderr,
+                     "mismatch in %s: length %" PRId64 ", n %" PRId64 ", x %" PRId64 ", y %" PRId64
+                     ": got %" PRId64 ", oracle %" PRId64 "\n",
+                     what, length, n, x, y, got, want);
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,19 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   arr.reserve(size - 3);
   for (std::size_t i = 3; i < size; ++i) arr.push_back(Decode(data[i]));
   const auto length = static_cast<Integer>(arr.size());
-  // From the whole length down to three below zero; never past the end.
-  const Integer n = length - Integer{data[0]} % (length + 4);
+  const Integer n = length + 2 - Integer{data[0]} % (length + 6);
   const Integer x = Decode(data[1]);
   const Integer y = Decode(data[2]);
 
+  const bool stops = mindist::internal::ReadsPastTheEnd(arr, n, x, y);
+  const bool must_stop = mindist_test::OracleReadsPastTheEnd(arr, n, x, y);
+  if (stops != must_stop) Mismatch("the stop decision", length, n, x, y, stops, must_stop);
+  if (stops) return 0;
+
+  const Integer want = mindist_test::OracleMinDist(arr, n < length ? n : length, x, y);
   const Integer got = mindist::minDist(arr, n, x, y);
-  const Integer want = mindist_test::OracleMinDist(arr, n, x, y);
-  if (got != want) {
-    (void)std::fprintf(stderr,
-                       "mismatch: length %" PRId64 ", n %" PRId64 ", x %" PRId64 ", y %" PRId64
-                       ": minDist %" PRId64 ", oracle %" PRId64 "\n",
-                       length, n, x, y, got, want);
-    std::abort();
+  if (got != want) Mismatch("minDist", length, n, x, y, got, want);
+  for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+    if (!kernel.supported()) continue;
+    const Integer by_kernel = mindist::internal::MinDistWith(kernel.scan, arr, n, x, y);
+    if (by_kernel != want) Mismatch(kernel.name, length, n, x, y, by_kernel, want);
   }
   return 0;
 }

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Turns one run of the benchmarks (their JSON output) into a table and a plot:
+#  - on standard output, a Markdown table: for every input and size, each kernel's time and how
+#    many times faster it is than each yardstick and than the portable kernel, all from that run;
+#  - SVG_OUT, G pairs/s against n for every kernel and yardstick on the worst cases (gnuplot).
+# Fails when the run lacks the portable kernel, the checked yardstick or any G pairs/s figure.
+# Usage: report.sh BENCH_JSON SVG_OUT
+set -euo pipefail
+json=$1
+svg=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# One row a benchmark: input, contender, n, nanoseconds per call, pairs per second (0: none).
+jq -r '
+  def ns: .real_time * ({"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.time_unit]);
+  .benchmarks[] | select(.run_type == "iteration") | (.name | split("/")) as $part
+  | [$part[0], $part[1], $part[2], ns, (."pairs/s" // 0)] | @tsv' "$json" >"$work/rows.tsv"
+[ -s "$work/rows.tsv" ] || fail "no benchmark results in $json"
+for contender in scalar literal_checked; do
+  cut -f2 "$work/rows.tsv" | grep -qx "$contender" || fail "no results for $contender in $json"
+done
+awk -F'\t' '$1 ~ /^Worst/ && $5 > 0 { found = 1 } END { exit !found }' "$work/rows.tsv" ||
+  fail "no G pairs/s figures in $json"
+
+# The table. Yardsticks are the contenders whose names start with "literal".
+awk -F'\t' '
+  { key = $1 "/" $3; time[key, $2] = $4; pairs[key, $2] = $5
+    if (!(key in seen)) { seen[key] = 1; keys[++nkeys] = key }
+    if (!($2 in is_contender)) { is_contender[$2] = 1; contenders[++ncontenders] = $2 } }
+  END {
+    header = "| input | n | search | time | G pairs/s"
+    rule = "|---|---|---|---|---"
+    for (c = 1; c <= ncontenders; c++) if (contenders[c] ~ /^literal/ || contenders[c] == "scalar") {
+      header = header " | × " contenders[c]; rule = rule "|---"
+    }
+    print header " |"; print rule "|"
+    for (k = 1; k <= nkeys; k++) {
+      split(keys[k], part, "/")
+      for (c = 1; c <= ncontenders; c++) {
+        name = contenders[c]
+        if (!((keys[k], name) in time)) continue
+        t = time[keys[k], name]
+        line = sprintf("| %s | %s | %s | %s | %s", part[1], part[2], name,
+                       t >= 1e6 ? sprintf("%.2f ms", t / 1e6) : t >= 1e3 ? sprintf("%.2f µs", t / 1e3) : sprintf("%.0f ns", t),
+                       pairs[keys[k], name] > 0 ? sprintf("%.2f", pairs[keys[k], name] / 1e9) : "")
+        for (d = 1; d <= ncontenders; d++) {
+          other = contenders[d]
+          if (!(other ~ /^literal/ || other == "scalar")) continue
+          line = line ((keys[k], other) in time ? sprintf(" | %.2f", time[keys[k], other] / t) : " | ")
+        }
+        print line " |"
+      }
+    }
+  }' "$work/rows.tsv"
+
+# The plot: one data block a series (input and contender), in the order they first appear.
+awk -F'\t' '$1 ~ /^Worst/ && $5 > 0 {
+    series = $1 " " $2
+    if (!(series in seen)) { seen[series] = 1; order[++n] = series }
+    data[series] = data[series] $3 " " $5 / 1e9 "\n"
+  }
+  END { for (i = 1; i <= n; i++) printf "\"%s\"\n%s\n\n", order[i], data[order[i]] }' \
+  "$work/rows.tsv" >"$work/series.dat"
+blocks=$(grep -c '^"' "$work/series.dat")
+gnuplot <<EOF
+set terminal svg size 900,560 dynamic font "sans,12"
+set output "$svg"
+set title "Worst cases: every pair compared"
+set xlabel "n (positions)"
+set ylabel "G pairs/s"
+set logscale x 2
+set format x "2^{%L}"
+set key outside right top
+set grid
+plot for [i=0:$((blocks - 1))] "$work/series.dat" index i using 1:2 with linespoints \
+  title columnheader(1)
+EOF
+[ -s "$svg" ] || fail "gnuplot wrote no plot"
+grep -q '<svg' "$svg" || fail "$svg is not an SVG file"

@@ -1,0 +1,47 @@
+// The scans that minDist chooses between, each callable on its own so that tests and benchmarks can
+// run every one of them on any CPU that supports it.
+#ifndef MINDIST_KERNELS_HPP_
+#define MINDIST_KERNELS_HPP_
+
+#include <span>
+
+#include "search.hpp"
+
+namespace mindist::internal {
+
+// A scan answers minDist's question for the whole of `arr`: the smallest `j - i` over positions
+// `i < j` where one holds `x` and the other `y`, or `MaxInt`. For every position `i` holding `x` or
+// `y`, every later position is compared with its partner value. A scan reads nothing outside `arr`.
+using Scan = Integer (*)(Sequence arr, Integer x, Integer y) noexcept;
+
+// The portable scan, written for any CPU; the reference every other scan is tested against.
+[[nodiscard]] Integer ScanScalar(Sequence arr, Integer x, Integer y) noexcept;
+
+// The same scan with 256-bit AVX2 vectors. Only for CPUs that have AVX2.
+[[nodiscard]] Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept;
+
+struct Kernel {
+  const char* name;
+  Scan scan;
+  bool (*supported)() noexcept;  // whether this CPU can run `scan`
+};
+
+// Every scan built into the library, the portable one first.
+[[nodiscard]] std::span<const Kernel> Kernels() noexcept;
+
+// Whether minDist(arr, n, x, y) stops the process: taken pair by pair, the scan would read a
+// position outside `arr`. That is any `n > arr.size() + 1`, and `n == arr.size() + 1` when some
+// element holds `x` or `y`.
+[[nodiscard]] bool ReadsPastTheEnd(Sequence arr, Integer n, Integer x, Integer y) noexcept;
+
+// The kernel minDist uses for all but the shortest counts: the fastest this CPU supports, chosen on
+// each call.
+[[nodiscard]] const Kernel& ChosenKernel() noexcept;
+
+// minDist's whole contract, the count and its bounds included, with `scan` doing the search.
+[[nodiscard]] Integer MinDistWith(Scan scan, Sequence arr, Integer n, Integer x,
+                                  Integer y) noexcept;
+
+}  // namespace mindist::internal
+
+#endif  // MINDIST_KERNELS_HPP_

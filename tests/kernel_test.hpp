@@ -1,0 +1,43 @@
+// A GoogleTest fixture that runs each test once for every kernel of the search, skipping those the
+// CPU under test cannot run.
+#ifndef MINDIST_TESTS_KERNEL_TEST_HPP_
+#define MINDIST_TESTS_KERNEL_TEST_HPP_
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "kernels.hpp"
+
+namespace mindist::internal {
+// Names a kernel in GoogleTest's messages.
+inline void PrintTo(const Kernel& kernel, std::ostream* out) { *out << kernel.name; }
+}  // namespace mindist::internal
+
+namespace mindist_test {
+
+class KernelTest : public testing::TestWithParam<mindist::internal::Kernel> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().supported()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
+  }
+  // minDist's whole contract, with this test's kernel doing the search.
+  [[nodiscard]] mindist::Integer Search(mindist::Sequence arr, mindist::Integer n,
+                                        mindist::Integer x, mindist::Integer y) const {
+    return mindist::internal::MinDistWith(GetParam().scan, arr, n, x, y);
+  }
+};
+
+inline std::string KernelName(const testing::TestParamInfo<mindist::internal::Kernel>& info) {
+  return info.param.name;
+}
+
+}  // namespace mindist_test
+
+// Runs the tests of `fixture`, a class derived from KernelTest, on every kernel.
+#define MINDIST_TEST_EVERY_KERNEL(fixture)                                                \
+  INSTANTIATE_TEST_SUITE_P(All, fixture, testing::ValuesIn(mindist::internal::Kernels()), \
+                           mindist_test::KernelName)
+
+#endif  // MINDIST_TESTS_KERNEL_TEST_HPP_
