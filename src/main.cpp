@@ -10,4 +10,5 @@ int main() {
   const mindist::Integer x = 3;
   const mindist::Integer y = 6;
   mindist::WriteReport(stdout, x, y, mindist::minDist(arr, std::ssize(arr), x, y));
+  return mindist::FinishOutput(stdout, "min-dist: write error");
 }

@@ -1,17 +1,24 @@
 #include "report.hpp"
 
-#include <array>
 #include <cinttypes>
 
 namespace mindist {
 
+// The stream's buffer holds the whole sentence, which is far shorter than any buffer, until the
+// stream is flushed; it then reaches the file in one write. Writing through the stream's own
+// formatting also keeps the program's imports, each one resolved at start-up, to a few.
 void WriteReport(std::FILE* out, Integer x, Integer y, Integer distance) noexcept {
-  // Room for the wording and three numbers of up to 20 characters each ("-9223372036854775808").
-  std::array<char, 128> text{};
-  const int length = std::snprintf(
-      text.data(), text.size(), "Minimum distance between %" PRId64 " and %" PRId64 " is %" PRId64,
-      x, y, distance);
-  if (length > 0) (void)std::fwrite(text.data(), 1, static_cast<std::size_t>(length), out);
+  (void)std::fprintf(out, "Minimum distance between %" PRId64 " and %" PRId64 " is %" PRId64, x, y,
+                     distance);
+}
+
+int FinishOutput(std::FILE* out, const char* error_prefix) noexcept {
+  // The text sits in the stream's buffer until the flush, so that is where a closed descriptor, a
+  // full device or a pipe without a reader shows; an earlier failure has left the error flag set
+  // and errno as that failure set it. perror adds ": ", the system's text for errno and "\n".
+  if (std::fflush(out) == 0 && std::ferror(out) == 0) return 0;
+  std::perror(error_prefix);
+  return 1;
 }
 
 }  // namespace mindist

@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Checks what users of an installation or a package get.
-#   packaging_test.sh install BUILD_DIR CONSUMER_DIR GENERATOR CXX LIBDIR
+# Checks what users of an installation, a parent project or a package get, and that the release's
+# documents agree with each other.
+#   packaging_test.sh install BUILD_DIR CONSUMER_DIR GENERATOR CXX LIBDIR VERSION
 #       installs into a temporary prefix, checks the files, builds the consumer with find_package
+#       and with pkg-config
 #   packaging_test.sh subdirectory SOURCE_DIR CONSUMER_DIR GENERATOR CXX
-#       builds the consumer with the source tree added by add_subdirectory
-#   packaging_test.sh deb BUILD_DIR
+#       builds the consumer with the source tree added by add_subdirectory, and checks that the
+#       parent builds nothing it does not link and cannot include the program's headers
+#   packaging_test.sh deb BUILD_DIR LIBDIR
 #       builds the Debian packages, checks their contents and runs the packaged program
+#   packaging_test.sh reproducible SOURCE_DIR GENERATOR
+#       builds the packages twice from copies of the source at different paths and compares them
 #   packaging_test.sh man PAGE
 #       renders the man page and checks it renders without warnings
+#   packaging_test.sh release SOURCE_DIR VERSION DATE PAGE
+#       checks that the changelog's newest entry and the man page carry this version and date
+#   packaging_test.sh readme SOURCE_DIR
+#       checks that the README's C++ example is tests/consumer/main.cpp byte for byte
 set -euo pipefail
 mode=$1
 shift
@@ -29,52 +38,107 @@ expect_output() {
   [ "$got" = "$want" ] || fail "$* printed '$got', not '$want'"
 }
 
-build_consumer() {
+# configure_consumer CONSUMER_DIR GENERATOR CXX ARGS...: configures the consumer in $work/consumer.
+configure_consumer() {
   local consumer_dir=$1 generator=$2 cxx=$3
   shift 3
   cmake -S "$consumer_dir" -B "$work/consumer" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" "$@" \
     >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "consumer did not configure"; }
+}
+
+build_consumer() {
+  configure_consumer "$@"
   cmake --build "$work/consumer" >"$work/build.log" 2>&1 ||
     { cat "$work/build.log"; fail "consumer did not build"; }
   expect_output 1 "$work/consumer/consumer"
 }
 
+# in_list FILE PATH: PATH is one of the entries `dpkg-deb -c` listed in FILE.
+in_list() { awk -v want="$2" '$NF == want { found = 1 } END { exit !found }' "$1"; }
+
 case $mode in
   install)
-    build_dir=$1
-    libdir=$5
+    build_dir=$1 consumer_dir=$2 generator=$3 cxx=$4 libdir=$5 version=$6
     prefix=$work/prefix
     cmake --install "$build_dir" --prefix "$prefix" >/dev/null
     for file in bin/min-dist include/mindist/search.hpp share/man/man1/min-dist.1.gz \
-      "$libdir/libmindist.a" "$libdir/cmake/mindist/mindistConfig.cmake" \
+      share/doc/min-dist/copyright share/doc/min-dist/changelog.gz \
+      share/doc/libmindist-dev/copyright share/doc/libmindist-dev/changelog.gz \
+      "$libdir/libmindist.a" "$libdir/pkgconfig/mindist.pc" \
+      "$libdir/cmake/mindist/mindistConfig.cmake" \
       "$libdir/cmake/mindist/mindistConfigVersion.cmake" \
       "$libdir/cmake/mindist/mindistTargets.cmake"; do
       [ -e "$prefix/$file" ] || fail "$file not installed"
     done
     expect_output "$sentence" "$prefix/bin/min-dist"
-    build_consumer "$2" "$3" "$4" -DCMAKE_PREFIX_PATH="$prefix"
+    build_consumer "$consumer_dir" "$generator" "$cxx" -DCMAKE_PREFIX_PATH="$prefix"
+    # pkg-config, as a user without CMake would: the file must point into this prefix.
+    export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+    expect_output "$version" pkg-config --modversion mindist
+    [ "$(realpath "$(pkg-config --variable=libdir mindist)")" = "$(realpath "$prefix/$libdir")" ] ||
+      fail "pkg-config's libdir is not $prefix/$libdir"
+    # shellcheck disable=SC2046 # the flags are meant to split into words
+    "$cxx" -std=c++20 -o "$work/pc-consumer" "$consumer_dir/main.cpp" \
+      $(pkg-config --cflags --libs mindist) || fail "the consumer did not build with pkg-config"
+    expect_output 1 "$work/pc-consumer"
     ;;
   subdirectory)
-    build_consumer "$2" "$3" "$4" -DMINDIST_SOURCE_DIR="$1"
+    source_dir=$1 consumer_dir=$2 generator=$3 cxx=$4
+    build_consumer "$consumer_dir" "$generator" "$cxx" -DMINDIST_SOURCE_DIR="$source_dir"
+    # The parent's `all` built the library it links and nothing else of ours.
+    for target in min-dist tests/mindist_tests tests/mindist_fuzzer bench/mindist_bench; do
+      [ ! -e "$work/consumer/mindist/$target" ] || fail "the parent project built $target"
+    done
+    [ -e "$work/consumer/mindist/libmindist.a" ] || fail "the parent project did not build the library"
+    # The program's own headers are out of reach.
+    if cmake --build "$work/consumer" --target internal_header >"$work/probe.log" 2>&1; then
+      fail "a parent project could include report.hpp"
+    fi
+    grep -q 'report.hpp: No such file' "$work/probe.log" ||
+      { cat "$work/probe.log"; fail "the probe failed for another reason than the missing header"; }
     ;;
   deb)
-    build_dir=$1
+    build_dir=$1 libdir=$2
     (cd "$work" && cpack --config "$build_dir/CPackConfig.cmake" -G DEB >cpack.log 2>&1) ||
       { cat "$work/cpack.log"; fail "cpack failed"; }
     runtime=$(ls "$work"/min-dist_*_*.deb)
-    development=$(ls "$work"/min-dist-dev_*_*.deb)
+    development=$(ls "$work"/libmindist-dev_*_*.deb)
     dpkg-deb -c "$runtime" >"$work/runtime.txt"
     dpkg-deb -c "$development" >"$work/development.txt"
-    for file in ./usr/bin/min-dist ./usr/share/man/man1/min-dist.1.gz; do
-      grep -q " $file\$" "$work/runtime.txt" || fail "$file not in $(basename "$runtime")"
+    for file in ./usr/bin/min-dist ./usr/share/man/man1/min-dist.1.gz \
+      ./usr/share/doc/min-dist/copyright ./usr/share/doc/min-dist/changelog.gz; do
+      in_list "$work/runtime.txt" "$file" || fail "$file not in $(basename "$runtime")"
     done
-    for file in ./usr/include/mindist/search.hpp ./usr/lib/libmindist.a \
-      ./usr/lib/cmake/mindist/mindistConfig.cmake; do
-      grep -q " $file\$" "$work/development.txt" || fail "$file not in $(basename "$development")"
+    for file in ./usr/include/mindist/search.hpp "./usr/$libdir/libmindist.a" \
+      "./usr/$libdir/cmake/mindist/mindistConfig.cmake" "./usr/$libdir/pkgconfig/mindist.pc" \
+      ./usr/share/doc/libmindist-dev/copyright ./usr/share/doc/libmindist-dev/changelog.gz; do
+      in_list "$work/development.txt" "$file" || fail "$file not in $(basename "$development")"
     done
     dpkg-deb -f "$runtime" Depends | grep -q '^libc6' || fail "runtime package does not depend on libc6"
     dpkg-deb -x "$runtime" "$work/root"
     expect_output "$sentence" "$work/root/usr/bin/min-dist"
+    ;;
+  reproducible)
+    source_dir=$1 generator=$2
+    # As Debian's tools set it: the time of the newest changelog entry.
+    SOURCE_DATE_EPOCH=$(date -d "$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Date)" +%s)
+    export SOURCE_DATE_EPOCH
+    for copy in a/min-dist elsewhere/with/a/longer/path; do
+      mkdir -p "$work/$copy"
+      tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/$copy" -xf -
+      cmake -S "$work/$copy" -B "$work/$copy/build" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DMINDIST_BENCH=OFF >"$work/log" 2>&1 &&
+        cmake --build "$work/$copy/build" >>"$work/log" 2>&1 &&
+        (cd "$work/$copy/build" && cpack -G DEB >>"$work/log" 2>&1) ||
+        { cat "$work/log"; fail "the packages did not build in $copy"; }
+    done
+    count=0
+    for deb in "$work"/a/min-dist/build/*.deb; do
+      other=$work/elsewhere/with/a/longer/path/build/$(basename "$deb")
+      cmp "$deb" "$other" || fail "$(basename "$deb") differs between the two builds"
+      count=$((count + 1))
+    done
+    [ "$count" -eq 2 ] || fail "expected 2 packages, compared $count"
     ;;
   man)
     page=$1
@@ -84,6 +148,25 @@ case $mode in
       grep -q "^$section\$" "$work/page.txt" || fail "no section $section"
     done
     grep -qF "$sentence" "$work/page.txt" || fail "the page does not show the sentence"
+    grep -q 'SIG[-‐]' "$work/page.txt" && fail "the page hyphenates SIGPIPE"
+    grep -qF 'min-dist: write error:' "$work/page.txt" || fail "the page does not show the write error"
+    ;;
+  release)
+    source_dir=$1 version=$2 date=$3 page=$4
+    changelog=$source_dir/packaging/changelog
+    expect_output "$version" dpkg-parsechangelog -l "$changelog" -S Version
+    expect_output "$date" date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F
+    expect_output min-dist dpkg-parsechangelog -l "$changelog" -S Source
+    head -n 1 "$page" | grep -qF ".TH MIN-DIST 1 $date \"min-dist $version\"" ||
+      fail "the man page's heading does not carry $version and $date"
+    ;;
+  readme)
+    source_dir=$1
+    awk '/^```cpp$/ { inside = 1; next } /^```$/ { inside = 0 } inside' "$source_dir/README.md" \
+      >"$work/snippet.cpp"
+    [ -s "$work/snippet.cpp" ] || fail "the README has no C++ example"
+    cmp "$work/snippet.cpp" "$source_dir/tests/consumer/main.cpp" ||
+      fail "the README's example is not tests/consumer/main.cpp"
     ;;
   *)
     fail "unknown mode $mode"

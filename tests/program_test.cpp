@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,10 +52,12 @@ Result RunProgram(const Launch& launch) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
 
-  char input_path[] = "/tmp/min-dist-input-XXXXXX";
-  const int input_fd = mkostemp(input_path, O_CLOEXEC);
-  if (input_fd < 0) ADD_FAILURE() << "mkstemp failed";
-  unlink(input_path);
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string input_path = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") +
+                           "/min-dist-input-XXXXXX";
+  const int input_fd = mkostemp(input_path.data(), O_CLOEXEC);
+  if (input_fd < 0) ADD_FAILURE() << "cannot create " << input_path;
+  unlink(input_path.c_str());
   if (!launch.input.empty() && write(input_fd, launch.input.data(), launch.input.size()) < 0) {
     ADD_FAILURE() << "cannot write the input file";
   }
@@ -140,8 +144,10 @@ TEST(Program, WritesTheSentenceWhateverItIsGiven) {
   const struct {
     const char* name = "";
     Launch launch;
+    int runs = 1;  // each run must give the sentence: nothing carries over between runs
   } kCases[] = {
       {"plain run", {}},
+      {"repeated runs", {}, 3},
       {"arguments are ignored", {.args = {"1", "2", "--help", "-x", ""}}},
       {"empty environment", {.env = std::vector<std::string>{}}},
       {"changed environment",
@@ -151,37 +157,41 @@ TEST(Program, WritesTheSentenceWhateverItIsGiven) {
       {"standard input closed", {.input_closed = true}},
   };
   for (const auto& c : kCases) {
-    const Result result = RunProgram(c.launch);
-    EXPECT_EQ(result.out, kSentence) << c.name;
-    EXPECT_EQ(result.err, "") << c.name;
-    EXPECT_TRUE(ExitedWith(result.status, 0)) << c.name << ": status " << result.status;
+    for (int run = 1; run <= c.runs; ++run) {
+      const Result result = RunProgram(c.launch);
+      EXPECT_EQ(result.out, kSentence) << c.name << ", run " << run;
+      EXPECT_EQ(result.err, "") << c.name << ", run " << run;
+      EXPECT_TRUE(ExitedWith(result.status, 0)) << c.name << ": status " << result.status;
+    }
   }
 }
 
-TEST(Program, RepeatedRunsGiveIdenticalBytes) {
-  const std::string first = RunProgram({}).out;
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(RunProgram({}).out, first);
-}
-
-// A failed write is not examined: the program stays silent on standard error and exits with 0,
-// except that a write into a pipe with no reader gets the platform's default for SIGPIPE, which
-// ends the process by that signal (status 141 in a shell).
+// When the sentence cannot be written, the program says so on standard error and exits with 1;
+// a write into a pipe with no reader gets the platform's default for SIGPIPE, which ends the
+// process by that signal (status 141 in a shell) before anything can be said.
 TEST(Program, UnwritableStandardOutput) {
+  auto write_error = [](int error) {
+    return std::string("min-dist: write error: ") + std::strerror(error) + "\n";
+  };
   const struct {
     const char* name = "";
     Launch launch;
-    int signal = 0;  // 0: must exit with status 0
+    int signal = 0;  // 0: must exit with status 1 and the message
+    std::string err;
   } kCases[] = {
-      {"standard output closed", {.output = Output::kClosed}, 0},
-      {"standard output full", {.output = Output::kDevFull}, 0},
-      {"reader gone", {.output = Output::kReaderGone}, SIGPIPE},
-      {"reader gone, SIGPIPE ignored", {.output = Output::kReaderGone, .ignore_sigpipe = true}, 0},
+      {"standard output closed", {.output = Output::kClosed}, 0, write_error(EBADF)},
+      {"standard output full", {.output = Output::kDevFull}, 0, write_error(ENOSPC)},
+      {"reader gone", {.output = Output::kReaderGone}, SIGPIPE, ""},
+      {"reader gone, SIGPIPE ignored",
+       {.output = Output::kReaderGone, .ignore_sigpipe = true},
+       0,
+       write_error(EPIPE)},
   };
   for (const auto& c : kCases) {
     const Result result = RunProgram(c.launch);
-    EXPECT_EQ(result.err, "") << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
     if (c.signal == 0) {
-      EXPECT_TRUE(ExitedWith(result.status, 0)) << c.name << ": status " << result.status;
+      EXPECT_TRUE(ExitedWith(result.status, 1)) << c.name << ": status " << result.status;
     } else {
       EXPECT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == c.signal)
           << c.name << ": status " << result.status;
