@@ -69,13 +69,13 @@ awk -F'\t' '$1 ~ /^Worst/ && $5 > 0 {
   "$work/rows.tsv" >"$work/series.dat"
 blocks=$(grep -c '^"' "$work/series.dat")
 gnuplot <<EOF
-set terminal svg size 900,560 dynamic font "sans,12"
+set terminal svg size 900,560 dynamic noenhanced font "sans,12"
 set output "$svg"
 set title "Worst cases: every pair compared"
 set xlabel "n (positions)"
 set ylabel "G pairs/s"
 set logscale x 2
-set format x "2^{%L}"
+set format x "%.0f"
 set key outside right top
 set grid
 plot for [i=0:$((blocks - 1))] "$work/series.dat" index i using 1:2 with linespoints \

@@ -27,7 +27,7 @@ bool Always() noexcept { return true; }
 // work if minDist runs before it (from another static initialiser).
 bool HasAvx2() noexcept {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  return __builtin_cpu_supports("avx2");
 }
 #endif
 

@@ -7,9 +7,15 @@
 
 #include "kernels.hpp"
 
-// Addresses of the sequence's elements are computed from its start; every one of them is checked
-// against the scanned range before it is read.
-// NOLINTBEGIN(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+// Disabled in this file, each for a reason:
+//  pointer arithmetic: addresses of the sequence's elements are computed from its start, and every
+//    one is checked against the scanned range before it is read;
+//  reinterpret_cast: the vector loads take __m256i pointers, and alignment needs the address as an
+//    integer;
+//  constant array indexes: positions in a batch are indexed below its count, at most kBatch;
+//  cognitive complexity: a vector scan's head, body and tail read best side by side.
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-reinterpret-cast)
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index,readability-function-cognitive-complexity)
 
 namespace mindist::internal {
 namespace {
@@ -30,7 +36,7 @@ struct Firsts {
 };
 
 // Compares every position in [lo, hi) with `a` and, if `kTwo`, with `b`, and returns the first
-// position holding each (with !kTwo, `b` is `a`'s). The range is taken from its end backwards, and
+// position holding each (with !kTwo, `b` is ignored and both fields hold `a`'s). The range is taken from its end backwards, and
 // each piece that holds a match overwrites what was found before it, so the last one left is the
 // first piece with a match; only that piece is then searched for the exact position. The vector
 // body starts at a 32-byte boundary, which makes its loads markedly faster; the few positions
@@ -86,7 +92,7 @@ Firsts FirstOf(const Integer* arr, Integer lo, Integer hi, Integer a, Integer b)
 
   // Each found piece holds its match, so these stop inside it.
   while (found_a < hi && arr[found_a] != a) ++found_a;
-  if constexpr (!kTwo) found_b = found_a;
+  if constexpr (!kTwo) return {found_a, found_a};
   while (found_b < hi && arr[found_b] != b) ++found_b;
   return {found_a, found_b};
 }
@@ -99,13 +105,16 @@ Integer NextMatch(const Integer* arr, Integer lo, Integer hi, Integer x, Integer
   }
   const __m256i want_x = _mm256_set1_epi64x(x);
   const __m256i want_y = _mm256_set1_epi64x(y);
-  for (; pos + 2 * kLanes <= hi; pos += 2 * kLanes) {
-    const __m256i first = Load(arr + pos);
-    const __m256i second = Load(arr + pos + kLanes);
-    const __m256i hits = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi64(first, want_x), _mm256_cmpeq_epi64(first, want_y)),
-        _mm256_or_si256(_mm256_cmpeq_epi64(second, want_x), _mm256_cmpeq_epi64(second, want_y)));
-    if (_mm256_testz_si256(hits, hits) == 0) break;  // the loop below finds which
+  // Lanes holding x or y in the vector at `at`; four vectors are tested for a match at once.
+  auto hits = [&](Integer at) {
+    const __m256i values = Load(arr + at);
+    return _mm256_or_si256(_mm256_cmpeq_epi64(values, want_x), _mm256_cmpeq_epi64(values, want_y));
+  };
+  for (; pos + 4 * kLanes <= hi; pos += 4 * kLanes) {
+    const __m256i any =
+        _mm256_or_si256(_mm256_or_si256(hits(pos), hits(pos + kLanes)),
+                        _mm256_or_si256(hits(pos + 2 * kLanes), hits(pos + 3 * kLanes)));
+    if (_mm256_testz_si256(any, any) == 0) break;  // the loop below finds which position
   }
   for (; pos < hi; ++pos) {
     if (arr[pos] == x || arr[pos] == y) return pos;
@@ -139,18 +148,13 @@ Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept {
       next = NextMatch(data, next + 1, n - 1, x, y);
     }
     const Integer beyond = batch[count - 1] + 1;
-    Integer first_x = n;
-    Integer first_y = n;
-    if (want_x && want_y && x != y) {
-      const Firsts firsts = FirstOf<true>(data, beyond, n, x, y);
-      first_x = firsts.a;
-      first_y = firsts.b;
-    } else {
-      first_x = first_y = FirstOf<false>(data, beyond, n, want_x ? x : y, 0).a;
-    }
+    // With a single partner value, both fields hold its first position.
+    const Firsts first = want_x && want_y && x != y
+                             ? FirstOf<true>(data, beyond, n, x, y)
+                             : FirstOf<false>(data, beyond, n, want_x ? x : y, 0);
     for (int t = 0; t < count; ++t) {
       const Integer partner = data[batch[t]] == x ? y : x;
-      Integer nearest = partner == x ? first_x : first_y;
+      Integer nearest = partner == x ? first.a : first.b;
       for (int u = count - 1; u > t; --u) nearest = data[batch[u]] == partner ? batch[u] : nearest;
       const Integer distance = nearest - batch[t];
       if (nearest < n && distance < min_dist) min_dist = distance;
@@ -161,4 +165,5 @@ Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept {
 
 }  // namespace mindist::internal
 
-// NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index,readability-function-cognitive-complexity)
+// NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-reinterpret-cast)

@@ -33,7 +33,8 @@ std::string Describe(mindist::Sequence arr, Integer n, Integer x, Integer y) {
 }
 
 class MinDistDifferential : public mindist_test::KernelTest {};
-MINDIST_TEST_EVERY_KERNEL(MinDistDifferential);
+INSTANTIATE_TEST_SUITE_P(All, MinDistDifferential, testing::ValuesIn(mindist::internal::Kernels()),
+                         mindist_test::KernelName);
 
 TEST_P(MinDistDifferential, MatchesOracleOnRandomCases) {
   std::mt19937_64 rng(20261222);

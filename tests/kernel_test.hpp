@@ -17,14 +17,17 @@ inline void PrintTo(const Kernel& kernel, std::ostream* out) { *out << kernel.na
 
 namespace mindist_test {
 
+// Derive a fixture from it and instantiate that on every kernel with
+//   INSTANTIATE_TEST_SUITE_P(All, Fixture, testing::ValuesIn(mindist::internal::Kernels()),
+//                            mindist_test::KernelName);
 class KernelTest : public testing::TestWithParam<mindist::internal::Kernel> {
  protected:
   void SetUp() override {
     if (!GetParam().supported()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
   }
   // minDist's whole contract, with this test's kernel doing the search.
-  [[nodiscard]] mindist::Integer Search(mindist::Sequence arr, mindist::Integer n,
-                                        mindist::Integer x, mindist::Integer y) const {
+  [[nodiscard]] static mindist::Integer Search(mindist::Sequence arr, mindist::Integer n,
+                                               mindist::Integer x, mindist::Integer y) {
     return mindist::internal::MinDistWith(GetParam().scan, arr, n, x, y);
   }
 };
@@ -34,10 +37,5 @@ inline std::string KernelName(const testing::TestParamInfo<mindist::internal::Ke
 }
 
 }  // namespace mindist_test
-
-// Runs the tests of `fixture`, a class derived from KernelTest, on every kernel.
-#define MINDIST_TEST_EVERY_KERNEL(fixture)                                                \
-  INSTANTIATE_TEST_SUITE_P(All, fixture, testing::ValuesIn(mindist::internal::Kernels()), \
-                           mindist_test::KernelName)
 
 #endif  // MINDIST_TESTS_KERNEL_TEST_HPP_

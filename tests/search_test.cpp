@@ -113,8 +113,10 @@ TEST(Dispatch, ChoosesTheFastestSupportedKernel) {
 // Every test below runs once for each kernel.
 class Kernels : public mindist_test::KernelTest {};
 using KernelsDeathTest = Kernels;
-MINDIST_TEST_EVERY_KERNEL(Kernels);
-MINDIST_TEST_EVERY_KERNEL(KernelsDeathTest);
+INSTANTIATE_TEST_SUITE_P(All, Kernels, testing::ValuesIn(mindist::internal::Kernels()),
+                         mindist_test::KernelName);
+INSTANTIATE_TEST_SUITE_P(All, KernelsDeathTest, testing::ValuesIn(mindist::internal::Kernels()),
+                         mindist_test::KernelName);
 
 TEST_P(Kernels, Cases) {
   for (const Case& c : Cases()) {
@@ -126,8 +128,7 @@ TEST_P(Kernels, Cases) {
 // even one within the same cache line or vector.
 class GuardedMemory {
  public:
-  GuardedMemory() {
-    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  GuardedMemory() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
     // [inaccessible][usable][inaccessible]
     void* base =
         mmap(nullptr, 3 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -140,6 +141,8 @@ class GuardedMemory {
   }
   GuardedMemory(const GuardedMemory&) = delete;
   GuardedMemory& operator=(const GuardedMemory&) = delete;
+  GuardedMemory(GuardedMemory&&) = delete;
+  GuardedMemory& operator=(GuardedMemory&&) = delete;
   ~GuardedMemory() {
     if (base_ != nullptr) munmap(base_, 3 * page_);
   }
@@ -148,14 +151,14 @@ class GuardedMemory {
   // `values` copied to end right before the upper inaccessible page, or to start right after the
   // lower one.
   [[nodiscard]] std::span<Integer> AtEnd(std::size_t size) const {
-    return {reinterpret_cast<Integer*>(base_ + 2 * page_) - size, size};
+    return {static_cast<Integer*>(static_cast<void*>(base_ + 2 * page_)) - size, size};
   }
   [[nodiscard]] std::span<Integer> AtStart(std::size_t size) const {
-    return {reinterpret_cast<Integer*>(base_ + page_), size};
+    return {static_cast<Integer*>(static_cast<void*>(base_ + page_)), size};
   }
 
  private:
-  std::size_t page_ = 0;
+  std::size_t page_;
   std::byte* base_ = nullptr;
   bool ok_ = false;
 };

@@ -55,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const bool stops = mindist::internal::ReadsPastTheEnd(arr, n, x, y);
   const bool must_stop = mindist_test::OracleReadsPastTheEnd(arr, n, x, y);
-  if (stops != must_stop) Mismatch("the stop decision", length, n, x, y, stops, must_stop);
+  if (stops != must_stop) {
+    Mismatch("the stop decision", length, n, x, y, static_cast<Integer>(stops),
+             static_cast<Integer>(must_stop));
+  }
   if (stops) return 0;
 
   const Integer want = mindist_test::OracleMinDist(arr, n < length ? n : length, x, y);
