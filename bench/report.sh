@@ -6,6 +6,7 @@
 # Fails when the run lacks the portable kernel, the checked yardstick or any G pairs/s figure.
 # Usage: report.sh BENCH_JSON SVG_OUT
 set -euo pipefail
+export LC_ALL=C
 json=$1
 svg=$2
 work=$(mktemp -d)
@@ -16,11 +17,17 @@ fail() {
   exit 1
 }
 
-# One row a benchmark: input, contender, n, nanoseconds per call, pairs per second (0: none).
+# One row a benchmark: input, contender, n, nanoseconds per call, pairs per second (0: none). A run
+# with repetitions gives each benchmark's median; a single run, its one result. Sorted by input,
+# then n, then contender, because a run with random interleaving lists them in any order.
 jq -r '
   def ns: .real_time * ({"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.time_unit]);
-  .benchmarks[] | select(.run_type == "iteration") | (.name | split("/")) as $part
-  | [$part[0], $part[1], $part[2], ns, (."pairs/s" // 0)] | @tsv' "$json" >"$work/rows.tsv"
+  (if any(.benchmarks[]; .aggregate_name == "median") then
+     [.benchmarks[] | select(.aggregate_name == "median")]
+   else [.benchmarks[] | select(.run_type == "iteration")] end)
+  | .[] | (.run_name | split("/")) as $part
+  | [$part[0], $part[1], $part[2], ns, (."pairs/s" // 0)] | @tsv' "$json" |
+  sort -t "$(printf '\t')" -k1,1 -k3,3n -k2,2 >"$work/rows.tsv"
 [ -s "$work/rows.tsv" ] || fail "no benchmark results in $json"
 for contender in scalar literal_checked; do
   cut -f2 "$work/rows.tsv" | grep -qx "$contender" || fail "no results for $contender in $json"
@@ -69,14 +76,18 @@ awk -F'\t' '$1 ~ /^Worst/ && $5 > 0 {
   "$work/rows.tsv" >"$work/series.dat"
 blocks=$(grep -c '^"' "$work/series.dat")
 gnuplot <<EOF
-set terminal svg size 900,560 dynamic noenhanced font "sans,12"
+set terminal svg size 900,640 dynamic noenhanced font "sans,12"
 set output "$svg"
 set title "Worst cases: every pair compared"
 set xlabel "n (positions)"
 set ylabel "G pairs/s"
 set logscale x 2
+set logscale y 2
 set format x "%.0f"
-set key outside right top
+set format y "%g"
+set xtics rotate by -30
+set rmargin 8
+set key outside below maxrows 5
 set grid
 plot for [i=0:$((blocks - 1))] "$work/series.dat" index i using 1:2 with linespoints \
   title columnheader(1)
