@@ -36,12 +36,12 @@ struct Firsts {
 };
 
 // Compares every position in [lo, hi) with `a` and, if `kTwo`, with `b`, and returns the first
-// position holding each (with !kTwo, `b` is ignored and both fields hold `a`'s). The range is taken from its end backwards, and
-// each piece that holds a match overwrites what was found before it, so the last one left is the
-// first piece with a match; only that piece is then searched for the exact position. The vector
-// body starts at a 32-byte boundary, which makes its loads markedly faster; the few positions
-// before that boundary and after the last whole vector are compared one by one, so nothing outside
-// the range is ever read.
+// position holding each (with !kTwo, `b` is ignored and both fields hold `a`'s). The range is taken
+// from its end backwards, and each piece that holds a match overwrites what was found before it, so
+// the last one left is the first piece with a match; only that piece is then searched for the exact
+// position. The vector body starts at a 32-byte boundary, which makes its loads markedly faster;
+// the few positions before that boundary and after the last whole vector are compared one by one,
+// so nothing outside the range is ever read.
 template <bool kTwo>
 Firsts FirstOf(const Integer* arr, Integer lo, Integer hi, Integer a, Integer b) noexcept {
   Integer found_a = hi;
