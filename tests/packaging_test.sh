@@ -4,6 +4,9 @@
 #   packaging_test.sh install BUILD_DIR CONSUMER_DIR GENERATOR CXX LIBDIR VERSION
 #       installs into a temporary prefix, checks the files, builds the consumer with find_package
 #       and with pkg-config
+#   packaging_test.sh plain SOURCE_DIR GENERATOR CXX
+#       configures as if GoogleTest and Google Benchmark were missing: the build says what it
+#       skipped and gives the program; with the test packages required, the configure fails
 #   packaging_test.sh subdirectory SOURCE_DIR CONSUMER_DIR GENERATOR CXX
 #       builds the consumer with the source tree added by add_subdirectory, and checks that the
 #       parent builds nothing it does not link and cannot include the program's headers
@@ -81,6 +84,23 @@ case $mode in
     "$cxx" -std=c++20 -o "$work/pc-consumer" "$consumer_dir/main.cpp" \
       $(pkg-config --cflags --libs mindist) || fail "the consumer did not build with pkg-config"
     expect_output 1 "$work/pc-consumer"
+    ;;
+  plain)
+    source_dir=$1 generator=$2 cxx=$3
+    without=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+    cmake -S "$source_dir" -B "$work/plain" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+      "${without[@]}" >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure failed"; }
+    skipped='the unit and program tests (GoogleTest not found) and the benchmarks (Google Benchmark not found)'
+    grep -qxF -- "-- min-dist: skipping $skipped" "$work/configure.log" ||
+      { cat "$work/configure.log"; fail "no line says what was skipped"; }
+    cmake --build "$work/plain" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "build failed"; }
+    expect_output "$sentence" "$work/plain/min-dist"
+    if cmake -S "$source_dir" -B "$work/required" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+      "${without[@]}" -DMINDIST_REQUIRE_TEST_PACKAGES=ON >"$work/required.log" 2>&1; then
+      fail "the configure passed with the test packages required but missing"
+    fi
+    grep -q 'GTest' "$work/required.log" ||
+      { cat "$work/required.log"; fail "the configure failed for another reason than GoogleTest"; }
     ;;
   subdirectory)
     source_dir=$1 consumer_dir=$2 generator=$3 cxx=$4
