@@ -41,11 +41,12 @@ awk -F'\t' '
     if (!(key in seen)) { seen[key] = 1; keys[++nkeys] = key }
     if (!($2 in is_contender)) { is_contender[$2] = 1; contenders[++ncontenders] = $2 } }
   END {
+    # Every contender is compared with each yardstick and with the portable kernel.
+    for (c = 1; c <= ncontenders; c++)
+      if (contenders[c] ~ /^literal/ || contenders[c] == "scalar") against[++nagainst] = contenders[c]
     header = "| input | n | search | time | G pairs/s"
     rule = "|---|---|---|---|---"
-    for (c = 1; c <= ncontenders; c++) if (contenders[c] ~ /^literal/ || contenders[c] == "scalar") {
-      header = header " | × " contenders[c]; rule = rule "|---"
-    }
+    for (d = 1; d <= nagainst; d++) { header = header " | × " against[d]; rule = rule "|---" }
     print header " |"; print rule "|"
     for (k = 1; k <= nkeys; k++) {
       split(keys[k], part, "/")
@@ -56,9 +57,8 @@ awk -F'\t' '
         line = sprintf("| %s | %s | %s | %s | %s", part[1], part[2], name,
                        t >= 1e6 ? sprintf("%.2f ms", t / 1e6) : t >= 1e3 ? sprintf("%.2f µs", t / 1e3) : sprintf("%.0f ns", t),
                        pairs[keys[k], name] > 0 ? sprintf("%.2f", pairs[keys[k], name] / 1e9) : "")
-        for (d = 1; d <= ncontenders; d++) {
-          other = contenders[d]
-          if (!(other ~ /^literal/ || other == "scalar")) continue
+        for (d = 1; d <= nagainst; d++) {
+          other = against[d]
           line = line ((keys[k], other) in time ? sprintf(" | %.2f", time[keys[k], other] / t) : " | ")
         }
         print line " |"

@@ -11,8 +11,7 @@ namespace mindist {
 // Writes "Minimum distance between X and Y is D" to `out`, each number in plain decimal with a
 // leading minus sign when negative, and no line terminator. The sentence is composed whole and
 // handed to `out` in one call, which holds it until it is flushed; whether it is written is for
-// FinishOutput to tell. A distance of
-// `MaxInt` (no pair found) is printed like any other number.
+// FinishOutput to tell. A distance of `MaxInt` (no pair found) is printed like any other number.
 void WriteReport(std::FILE* out, Integer x, Integer y, Integer distance) noexcept;
 
 // Flushes `out` and returns the exit status that says whether everything written to it arrived: 0

@@ -148,8 +148,8 @@ class GuardedMemory {
   }
   [[nodiscard]] bool ok() const { return ok_; }
   [[nodiscard]] std::size_t capacity() const { return page_ / sizeof(Integer); }
-  // `values` copied to end right before the upper inaccessible page, or to start right after the
-  // lower one.
+  // `size` usable elements that end right before the upper inaccessible page, or that start right
+  // after the lower one.
   [[nodiscard]] std::span<Integer> AtEnd(std::size_t size) const {
     return {static_cast<Integer*>(static_cast<void*>(base_ + 2 * page_)) - size, size};
   }
