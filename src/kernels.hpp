@@ -14,7 +14,7 @@ namespace mindist::internal {
 // `y`, every later position is compared with its partner value. A scan reads nothing outside `arr`.
 using Scan = Integer (*)(Sequence arr, Integer x, Integer y) noexcept;
 
-// The portable scan, written for any CPU; the reference every other scan is tested against.
+// The portable scan, written for any CPU, and the one minDist uses below kShortestForVectors.
 [[nodiscard]] Integer ScanScalar(Sequence arr, Integer x, Integer y) noexcept;
 
 // The same scan with 256-bit AVX2 vectors. Only for CPUs that have AVX2.
@@ -26,7 +26,7 @@ struct Kernel {
   bool (*supported)() noexcept;  // whether this CPU can run `scan`
 };
 
-// Every scan built into the library, the portable one first.
+// Every scan built into the library, from slowest to fastest, the portable one first.
 [[nodiscard]] std::span<const Kernel> Kernels() noexcept;
 
 // Whether minDist(arr, n, x, y) stops the process: taken pair by pair, the scan would read a
@@ -34,9 +34,17 @@ struct Kernel {
 // element holds `x` or `y`.
 [[nodiscard]] bool ReadsPastTheEnd(Sequence arr, Integer n, Integer x, Integer y) noexcept;
 
-// The kernel minDist uses for all but the shortest counts: the fastest this CPU supports, chosen on
-// each call.
+// The last kernel of `kernels` that this CPU supports, or the first, which every CPU must support.
+// `kernels` must not be empty.
+[[nodiscard]] const Kernel& FastestSupported(std::span<const Kernel> kernels) noexcept;
+
+// The kernel minDist uses from kShortestForVectors positions on: FastestSupported(Kernels()),
+// chosen on each call.
 [[nodiscard]] const Kernel& ChosenKernel() noexcept;
+
+// The shortest count for which minDist hands the search to ChosenKernel(); below it, setting up a
+// vector scan costs more than it saves, and minDist uses ScanScalar.
+inline constexpr Integer kShortestForVectors = 48;
 
 // minDist's whole contract, the count and its bounds included, with `scan` doing the search.
 [[nodiscard]] Integer MinDistWith(Scan scan, Sequence arr, Integer n, Integer x,

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 #include "kernels.hpp"
 
@@ -23,8 +25,8 @@ namespace {
 bool Always() noexcept { return true; }
 
 #if defined(MINDIST_AVX2_KERNEL)
-// Reads what the C run-time's start-up found out about this CPU; the call below only repeats that
-// work if minDist runs before it (from another static initialiser).
+// Reads the CPU model that libgcc's own constructor fills in at start-up; the call below only
+// repeats that work if minDist runs before that constructor (from another static initialiser).
 bool HasAvx2() noexcept {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
@@ -83,20 +85,21 @@ Integer MinDistWith(Scan scan, Sequence arr, Integer n, Integer x, Integer y) no
   return scan(arr.first(static_cast<std::size_t>(n)), x, y);
 }
 
-const Kernel& ChosenKernel() noexcept {
-#if defined(MINDIST_AVX2_KERNEL)
-  if (HasAvx2()) return kKernels[1];
-#endif
-  return kKernels[0];
+const Kernel& FastestSupported(std::span<const Kernel> kernels) noexcept {
+  // Kernels are listed from slowest to fastest, and the first one runs on every CPU.
+  for (std::size_t k = kernels.size() - 1; k > 0; --k) {
+    if (kernels[k].supported()) return kernels[k];
+  }
+  return kernels.front();
 }
+
+const Kernel& ChosenKernel() noexcept { return FastestSupported(kKernels); }
 
 }  // namespace internal
 
 Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept {
-  // Below a few vector groups, setting up the vector scan costs more than it saves.
-  constexpr Integer kShortestForVectors = 48;
   const internal::Scan scan =
-      n < kShortestForVectors ? internal::ScanScalar : internal::ChosenKernel().scan;
+      n < internal::kShortestForVectors ? internal::ScanScalar : internal::ChosenKernel().scan;
   return internal::MinDistWith(scan, arr, n, x, y);
 }
 

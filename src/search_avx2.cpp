@@ -1,6 +1,10 @@
-// The scan with AVX2: four positions to a 256-bit vector. This file alone is compiled for AVX2, and
-// it is called only on CPUs that have it. It uses no inline function or template shared with the
-// rest of the library, so no AVX2 copy of one can stand in for the baseline copy at link time.
+// The scan with AVX2: four positions to a 256-bit vector. The file is compiled for baseline
+// x86-64 like the rest of the library; only the functions marked target("avx2") below are
+// compiled for AVX2, and they are called only on CPUs that have it. Every inline function or
+// template the headers above bring in, and that a standard-library call here may emit a weak copy
+// of, is thus built for the baseline, so the linker's pick among copies never puts an AVX2
+// instruction on a path that runs without the CPU check. The code that is compiled for AVX2 has
+// internal linkage, apart from ScanAvx2 itself.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -18,6 +22,7 @@
 // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index,readability-function-cognitive-complexity)
 
 namespace mindist::internal {
+namespace avx2 {
 namespace {
 
 constexpr Integer kLanes = 4;         // positions in one vector
@@ -25,8 +30,13 @@ constexpr Integer kGroupVectors = 8;  // vectors compared before one test for a 
 constexpr Integer kGroup = kLanes * kGroupVectors;
 constexpr int kBatch = 4;  // earlier positions that share one pass
 
-__m256i Load(const Integer* at) noexcept {
+[[gnu::target("avx2")]] __m256i Load(const Integer* at) noexcept {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// Whether any lane of `lanes` is set.
+[[gnu::target("avx2")]] bool Any(__m256i lanes) noexcept {
+  return _mm256_testz_si256(lanes, lanes) == 0;
 }
 
 // The first positions in [lo, hi) holding `a` and `b`, each `hi` where there is none.
@@ -35,22 +45,28 @@ struct Firsts {
   Integer b;
 };
 
-// Compares every position in [lo, hi) with `a` and, if `kTwo`, with `b`, and returns the first
-// position holding each (with !kTwo, `b` is ignored and both fields hold `a`'s). The range is taken
-// from its end backwards, and each piece that holds a match overwrites what was found before it, so
-// the last one left is the first piece with a match; only that piece is then searched for the exact
+// Compares the one position `pos` with `a` and, if kBothValues, with `b`, and records it in
+// `found` where it matches.
+template <bool kBothValues>
+[[gnu::target("avx2")]] void CompareOne(const Integer* arr, Integer pos, Integer a, Integer b,
+                                        Firsts& found) noexcept {
+  const Integer value = arr[pos];
+  found.a = value == a ? pos : found.a;
+  if constexpr (kBothValues) found.b = value == b ? pos : found.b;
+}
+
+// Compares every position in [lo, hi) with `a` and, if kBothValues, with `b`, and returns the
+// first position holding each (without kBothValues, `b` is ignored and both fields hold `a`'s).
+// Each vector load is compared with one or both values. The range is taken from its end
+// backwards, and each piece that holds a match overwrites what was found before it, so the last
+// one left is the first piece with a match; only that piece is then searched for the exact
 // position. The vector body starts at a 32-byte boundary, which makes its loads markedly faster;
 // the few positions before that boundary and after the last whole vector are compared one by one,
 // so nothing outside the range is ever read.
-template <bool kTwo>
-Firsts FirstOf(const Integer* arr, Integer lo, Integer hi, Integer a, Integer b) noexcept {
-  Integer found_a = hi;
-  Integer found_b = hi;
-  auto compare_one = [&](Integer pos) {
-    const Integer value = arr[pos];
-    found_a = value == a ? pos : found_a;
-    if constexpr (kTwo) found_b = value == b ? pos : found_b;
-  };
+template <bool kBothValues>
+[[gnu::target("avx2")]] Firsts FirstOf(const Integer* arr, Integer lo, Integer hi, Integer a,
+                                       Integer b) noexcept {
+  Firsts found{hi, hi};
 
   // [lo, head) up to the first 32-byte boundary, [head, vectors) whole groups, [vectors, tail)
   // single vectors, [tail, hi) single positions.
@@ -63,17 +79,15 @@ Firsts FirstOf(const Integer* arr, Integer lo, Integer hi, Integer a, Integer b)
     tail = head + (hi - head) / kLanes * kLanes;
     vectors = head + (tail - head) / kGroup * kGroup;
   }
-  for (Integer pos = hi - 1; pos >= tail; --pos) compare_one(pos);
+  for (Integer pos = hi - 1; pos >= tail; --pos) CompareOne<kBothValues>(arr, pos, a, b, found);
 
-  const __m256i want_a = _mm256_set1_epi64x(a);
-  const __m256i want_b = _mm256_set1_epi64x(b);
+  const __m256i all_a = _mm256_set1_epi64x(a);
+  const __m256i all_b = _mm256_set1_epi64x(b);
   for (Integer pos = tail - kLanes; pos >= vectors; pos -= kLanes) {
     const __m256i values = Load(arr + pos);
-    const __m256i eq_a = _mm256_cmpeq_epi64(values, want_a);
-    if (_mm256_testz_si256(eq_a, eq_a) == 0) found_a = pos;
-    if constexpr (kTwo) {
-      const __m256i eq_b = _mm256_cmpeq_epi64(values, want_b);
-      if (_mm256_testz_si256(eq_b, eq_b) == 0) found_b = pos;
+    if (Any(_mm256_cmpeq_epi64(values, all_a))) found.a = pos;
+    if constexpr (kBothValues) {
+      if (Any(_mm256_cmpeq_epi64(values, all_b))) found.b = pos;
     }
   }
   for (Integer group = vectors - kGroup; group >= head; group -= kGroup) {
@@ -82,39 +96,43 @@ Firsts FirstOf(const Integer* arr, Integer lo, Integer hi, Integer a, Integer b)
 #pragma GCC unroll 8
     for (Integer v = 0; v < kGroupVectors; ++v) {
       const __m256i values = Load(arr + group + v * kLanes);
-      any_a = _mm256_or_si256(any_a, _mm256_cmpeq_epi64(values, want_a));
-      if constexpr (kTwo) any_b = _mm256_or_si256(any_b, _mm256_cmpeq_epi64(values, want_b));
+      any_a = _mm256_or_si256(any_a, _mm256_cmpeq_epi64(values, all_a));
+      if constexpr (kBothValues) any_b = _mm256_or_si256(any_b, _mm256_cmpeq_epi64(values, all_b));
     }
-    found_a = _mm256_testz_si256(any_a, any_a) != 0 ? found_a : group;
-    if constexpr (kTwo) found_b = _mm256_testz_si256(any_b, any_b) != 0 ? found_b : group;
+    found.a = Any(any_a) ? group : found.a;
+    if constexpr (kBothValues) found.b = Any(any_b) ? group : found.b;
   }
-  for (Integer pos = head - 1; pos >= lo; --pos) compare_one(pos);
+  for (Integer pos = head - 1; pos >= lo; --pos) CompareOne<kBothValues>(arr, pos, a, b, found);
 
   // Each found piece holds its match, so these stop inside it.
-  while (found_a < hi && arr[found_a] != a) ++found_a;
-  if constexpr (!kTwo) return {found_a, found_a};
-  while (found_b < hi && arr[found_b] != b) ++found_b;
-  return {found_a, found_b};
+  while (found.a < hi && arr[found.a] != a) ++found.a;
+  if constexpr (!kBothValues) return {found.a, found.a};
+  while (found.b < hi && arr[found.b] != b) ++found.b;
+  return found;
+}
+
+// Lanes of the vector at `at` that hold x or y.
+[[gnu::target("avx2")]] __m256i Hits(const Integer* at, __m256i all_x, __m256i all_y) noexcept {
+  const __m256i values = Load(at);
+  return _mm256_or_si256(_mm256_cmpeq_epi64(values, all_x), _mm256_cmpeq_epi64(values, all_y));
 }
 
 // The first position in [lo, hi) holding `x` or `y`, or `hi` where there is none.
-Integer NextMatch(const Integer* arr, Integer lo, Integer hi, Integer x, Integer y) noexcept {
+[[gnu::target("avx2")]] Integer NextMatch(const Integer* arr, Integer lo, Integer hi, Integer x,
+                                          Integer y) noexcept {
   Integer pos = lo;
   for (; pos < hi && reinterpret_cast<std::uintptr_t>(arr + pos) % 32 != 0; ++pos) {
     if (arr[pos] == x || arr[pos] == y) return pos;
   }
-  const __m256i want_x = _mm256_set1_epi64x(x);
-  const __m256i want_y = _mm256_set1_epi64x(y);
-  // Lanes holding x or y in the vector at `at`; four vectors are tested for a match at once.
-  auto hits = [&](Integer at) {
-    const __m256i values = Load(arr + at);
-    return _mm256_or_si256(_mm256_cmpeq_epi64(values, want_x), _mm256_cmpeq_epi64(values, want_y));
-  };
+  const __m256i all_x = _mm256_set1_epi64x(x);
+  const __m256i all_y = _mm256_set1_epi64x(y);
+  // Four vectors are tested for a match at once; the loop below finds which position it is.
   for (; pos + 4 * kLanes <= hi; pos += 4 * kLanes) {
-    const __m256i any =
-        _mm256_or_si256(_mm256_or_si256(hits(pos), hits(pos + kLanes)),
-                        _mm256_or_si256(hits(pos + 2 * kLanes), hits(pos + 3 * kLanes)));
-    if (_mm256_testz_si256(any, any) == 0) break;  // the loop below finds which position
+    const __m256i any = _mm256_or_si256(
+        _mm256_or_si256(Hits(arr + pos, all_x, all_y), Hits(arr + pos + kLanes, all_x, all_y)),
+        _mm256_or_si256(Hits(arr + pos + 2 * kLanes, all_x, all_y),
+                        Hits(arr + pos + 3 * kLanes, all_x, all_y)));
+    if (Any(any)) break;
   }
   for (; pos < hi; ++pos) {
     if (arr[pos] == x || arr[pos] == y) return pos;
@@ -123,13 +141,19 @@ Integer NextMatch(const Integer* arr, Integer lo, Integer hi, Integer x, Integer
 }
 
 }  // namespace
+}  // namespace avx2
 
 // Positions holding x or y are taken a few at a time, in order. The positions between two of them
 // hold neither value, so each one's nearest partner is a later one of the same batch or lies
-// beyond the batch's last position. One pass over the positions beyond the last compares each of
-// them with the partner values the batch needs: x, y or both. That is one load for the whole batch
-// instead of one for each of its positions.
-Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept {
+// beyond the batch's last position. One pass over the positions beyond the last finds the first
+// of them holding each partner value the batch needs (x, y or both); each earlier position of the
+// batch then takes the nearer of that and its later batch-mates. That is one load for the whole
+// batch instead of one for each of its positions.
+[[gnu::target("avx2")]] Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept {
+  using avx2::FirstOf;
+  using avx2::Firsts;
+  using avx2::kBatch;
+  using avx2::NextMatch;
   const Integer* const data = arr.data();
   const auto n = static_cast<Integer>(arr.size());
   Integer min_dist = MaxInt;
@@ -138,20 +162,20 @@ Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept {
   Integer next = NextMatch(data, 0, n - 1, x, y);
   while (next < n - 1) {
     int count = 0;
-    bool want_x = false;
-    bool want_y = false;
+    bool needs_x = false;
+    bool needs_y = false;
     for (; count < kBatch && next < n - 1; ++count) {
       batch[count] = next;
       const bool holds_x = data[next] == x;
-      want_y = want_y || holds_x;
-      want_x = want_x || !holds_x;
+      needs_y = needs_y || holds_x;
+      needs_x = needs_x || !holds_x;
       next = NextMatch(data, next + 1, n - 1, x, y);
     }
     const Integer beyond = batch[count - 1] + 1;
     // With a single partner value, both fields hold its first position.
-    const Firsts first = want_x && want_y && x != y
+    const Firsts first = needs_x && needs_y && x != y
                              ? FirstOf<true>(data, beyond, n, x, y)
-                             : FirstOf<false>(data, beyond, n, want_x ? x : y, 0);
+                             : FirstOf<false>(data, beyond, n, needs_x ? x : y, 0);
     for (int t = 0; t < count; ++t) {
       const Integer partner = data[batch[t]] == x ? y : x;
       Integer nearest = partner == x ? first.a : first.b;

@@ -9,13 +9,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr char kProgram[] = MINDIST_PROGRAM_PATH;
+// The command that starts the program: its path, behind an emulator in a cross build.
+constexpr const char* kCommand[] = {MINDIST_PROGRAM_COMMAND};
 constexpr char kSentence[] = "Minimum distance between 3 and 6 is 4";
 
 enum class Output { kCaptured, kClosed, kDevFull, kReaderGone };
@@ -106,7 +108,7 @@ Result RunProgram(const Launch& launch) {
   ignore.sa_handler = launch.ignore_sigpipe ? SIG_IGN : SIG_DFL;
   sigaction(SIGPIPE, &ignore, &previous);
 
-  std::vector<std::string> args = {kProgram};
+  std::vector<std::string> args(std::begin(kCommand), std::end(kCommand));
   args.insert(args.end(), launch.args.begin(), launch.args.end());
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
@@ -120,7 +122,8 @@ Result RunProgram(const Launch& launch) {
   char** const environment = launch.env ? envp.data() : environ;
 
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, kProgram, &actions, &attributes, argv.data(), environment);
+  const int spawned =
+      posix_spawn(&pid, kCommand[0], &actions, &attributes, argv.data(), environment);
   sigaction(SIGPIPE, &previous, nullptr);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
@@ -129,7 +132,7 @@ Result RunProgram(const Launch& launch) {
   close(err_pipe[1]);
   if (full_fd >= 0) close(full_fd);
   if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << kProgram;
+    ADD_FAILURE() << "cannot start " << kCommand[0];
     return result;
   }
   waitpid(pid, &result.status, 0);

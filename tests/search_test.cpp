@@ -10,6 +10,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel_test.hpp"
@@ -87,6 +88,39 @@ TEST(MinDist, Cases) {
   }
 }
 
+// minDist hands counts from kShortestForVectors on to the chosen kernel and keeps the shorter ones
+// for the portable scan. Counts on both sides of that boundary and well past it, on the inputs
+// that reach each part of a vector scan, checked against the oracle. On a CPU without AVX2 these
+// are the calls that would die if minDist used an AVX2 scan there.
+TEST(MinDist, MatchesTheOracleAroundTheVectorThreshold) {
+  constexpr Integer kThreshold = mindist::internal::kShortestForVectors;
+  const struct {
+    const char* name;
+    Integer (*value)(Integer pos, Integer n);
+  } kFillings[] = {
+      {"alternating", [](Integer pos, Integer) -> Integer { return pos % 2 == 0 ? 3 : 6; }},
+      {"all x, the last y", [](Integer pos, Integer n) -> Integer { return pos + 1 == n ? 6 : 3; }},
+      {"one pair at both ends",
+       [](Integer pos, Integer n) -> Integer { return pos == 0       ? 3
+                                                      : pos + 1 == n ? 6
+                                                                     : 1; }},
+      {"x only", [](Integer pos, Integer) -> Integer { return pos % 3 == 0 ? 3 : 1; }},
+  };
+  for (const auto& filling : kFillings) {
+    for (const Integer n : {kThreshold - 2, kThreshold - 1, kThreshold, kThreshold + 1,
+                            2 * kThreshold + 5, Integer{300}}) {
+      // The sequence runs past the count, holding partners there that must not be seen.
+      std::vector<Integer> arr(static_cast<std::size_t>(n) + 3, 6);
+      for (Integer pos = 0; pos < n; ++pos)
+        arr[static_cast<std::size_t>(pos)] = filling.value(pos, n);
+      for (const auto& [x, y] : {std::pair<Integer, Integer>{3, 6}, {6, 3}, {3, 3}}) {
+        EXPECT_EQ(minDist(arr, n, x, y), mindist_test::OracleMinDist(arr, n, x, y))
+            << filling.name << ", n = " << n << ", x = " << x << ", y = " << y;
+      }
+    }
+  }
+}
+
 TEST(Abs, Values) {
   static_assert(mindist::Abs(-5) == 5);
   static_assert(mindist::Abs(0) == 0);
@@ -95,19 +129,45 @@ TEST(Abs, Values) {
   static_assert(mindist::Abs(MaxInt) == MaxInt);
 }
 
-// minDist uses the fastest kernel the CPU supports. MINDIST_EXPECT_KERNEL, where set, names the
-// kernel the CPU under test must get, so that runs on emulated CPUs prove the choice.
-TEST(Dispatch, ChoosesTheFastestSupportedKernel) {
-  const Kernel* fastest = nullptr;
-  for (const Kernel& kernel : mindist::internal::Kernels()) {
-    if (kernel.supported()) fastest = &kernel;
+// The rule that picks a kernel, on made-up lists: the last supported one, and the first when no
+// later one is supported, whatever the first says of itself.
+TEST(Dispatch, FastestSupportedIsTheLastSupportedKernel) {
+  auto yes = []() noexcept { return true; };
+  auto no = []() noexcept { return false; };
+  const auto kernel = [](const char* name, bool (*supported)() noexcept) {
+    return Kernel{name, nullptr, supported};
+  };
+  const struct {
+    std::vector<Kernel> kernels;
+    const char* want;
+  } kCases[] = {
+      {{kernel("a", yes)}, "a"},
+      {{kernel("a", no)}, "a"},
+      {{kernel("a", yes), kernel("b", no)}, "a"},
+      {{kernel("a", yes), kernel("b", yes)}, "b"},
+      {{kernel("a", yes), kernel("b", yes), kernel("c", no)}, "b"},
+      {{kernel("a", yes), kernel("b", no), kernel("c", yes)}, "c"},
+      {{kernel("a", yes), kernel("b", no), kernel("c", no)}, "a"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_STREQ(mindist::internal::FastestSupported(c.kernels).name, c.want)
+        << c.kernels.size() << " kernels, want " << c.want;
   }
-  ASSERT_NE(fastest, nullptr);
-  EXPECT_STREQ(mindist::internal::ChosenKernel().name, fastest->name);
+}
+
+// The library's own list: the portable scan first, and the one chosen is the one the rule picks
+// from it. MINDIST_EXPECT_KERNEL, where set, names the kernel the CPU under test must get, so that
+// runs on emulated CPUs prove the choice.
+TEST(Dispatch, ChoosesByTheRule) {
+  const std::span<const Kernel> kernels = mindist::internal::Kernels();
+  ASSERT_FALSE(kernels.empty());
+  EXPECT_STREQ(kernels.front().name, "scalar");
+  const Kernel& chosen = mindist::internal::ChosenKernel();
+  EXPECT_EQ(&chosen, &mindist::internal::FastestSupported(kernels));
+  EXPECT_TRUE(chosen.supported()) << chosen.name;
   if (const char* expected = std::getenv("MINDIST_EXPECT_KERNEL")) {
-    EXPECT_STREQ(mindist::internal::ChosenKernel().name, expected);
+    EXPECT_STREQ(chosen.name, expected);
   }
-  EXPECT_STREQ(mindist::internal::Kernels().front().name, "scalar");
 }
 
 // Every test below runs once for each kernel.
