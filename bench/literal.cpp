@@ -1,6 +1,7 @@
 // The second yardstick: the pairwise loop written out literally, unchecked, with the absolute
-// difference, as a user would write it. It is built for the host's CPU level (x86-64-v3), by clang
-// where it is installed, to show what the naive loop gets from the compiler alone.
+// difference, as a user would write it. On x86-64 it is built for the CPU level of this machine
+// (x86-64-v3), by clang where it is installed, to show what the naive loop gets from the compiler
+// alone.
 #include "literal.hpp"
 
 namespace mindist_bench {

@@ -1,7 +1,7 @@
 // Benchmarks of every kernel of the search beside two yardsticks, on the same inputs: the literal
 // pairwise loop with every read checked (baseline.hpp), and the same loop unchecked, built for
-// x86-64-v3 (literal.cpp). G pairs/s is reported only for the worst cases, where every pair is
-// compared; elsewhere the kernels skip earlier positions that hold neither value.
+// x86-64-v3 on x86-64 (literal.cpp). G pairs/s is reported only for the worst cases, where every
+// pair is compared; elsewhere the kernels skip earlier positions that hold neither value.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -30,6 +30,17 @@ struct Contender {
   Integer largest_n;  // the slow yardsticks stop early
 };
 
+// Whether this CPU can run the unchecked literal yardstick, which on x86-64 is built for x86-64-v3.
+bool LiteralRunsHere() {
+#if defined(MINDIST_LITERAL_NEEDS_X86_64_V3)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("fma");
+#else
+  return true;
+#endif
+}
+
 std::vector<Contender> Contenders() {
   std::vector<Contender> contenders;
   // The library's entry, which picks a kernel for each call.
@@ -48,10 +59,8 @@ std::vector<Contender> Contenders() {
       {"literal_checked",
        [](Sequence arr, Integer n) { return mindist_bench::BaselineMinDist(arr, n, kX, kY); },
        Integer{1} << 14});
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
-      __builtin_cpu_supports("fma")) {
-    contenders.push_back({std::string("literal_") + MINDIST_LITERAL_COMPILER + "_v3",
+  if (LiteralRunsHere()) {
+    contenders.push_back({MINDIST_LITERAL_NAME,
                           [](Sequence arr, Integer n) {
                             return mindist_bench::LiteralMinDist(arr.data(), n, kX, kY);
                           },

@@ -60,7 +60,8 @@ endforeach()
 configure_file(packaging/mindist.pc.in ${PROJECT_BINARY_DIR}/mindist.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/mindist.pc DESTINATION ${pc_dir} COMPONENT development)
 
-if(NOT PROJECT_IS_TOP_LEVEL)
+# A cross build makes no packages: dpkg-shlibdeps cannot read the target's libraries here.
+if(NOT PROJECT_IS_TOP_LEVEL OR CMAKE_CROSSCOMPILING)
   return()
 endif()
 
