@@ -21,7 +21,19 @@ fail() {
 # avx_functions FILE: prints "function<TAB>instruction" for every AVX instruction in FILE, and on
 # its last line "functions N", the number of functions disassembled.
 avx_functions() {
-  objdump -d -C --no-show-raw-insn "$1" | awk '
+  local disassembly errors
+  errors=$(mktemp)
+  # An archive of LTO objects holds the compiler's own format; GNU objdump cannot read clang's.
+  if ! disassembly=$(objdump -d -C --no-show-raw-insn "$1" 2>"$errors"); then
+    if [[ $1 == *.a ]] && ! grep -qv 'file format not recognized' "$errors"; then
+      disassembly=""
+    else
+      cat "$errors" >&2
+      fail "objdump could not read $1"
+    fi
+  fi
+  rm -f "$errors"
+  awk '
     /^[0-9a-f]+ <.*>:$/ { name = substr($0, index($0, "<") + 1); sub(/>:$/, "", name); functions++; next }
     /^ +[0-9a-f]+:\t/ {
       split($0, field, "\t"); text = field[2]; mnemonic = text; sub(/ .*/, "", mnemonic)
@@ -30,7 +42,7 @@ avx_functions() {
       vex = mnemonic ~ /^v/ && mnemonic !~ /^(verr|verw|vmcall|vmlaunch|vmresume|vmxon|vmxoff|vmread|vmwrite|vmptrld|vmptrst|vmclear|vmfunc|vmrun|vmload|vmsave|vmmcall)$/
       if (vex || text ~ /%[yz]mm[0-9]/) print name "\t" text
     }
-    END { print "functions " functions + 0 }'
+    END { print "functions " functions + 0 }' <<<"$disassembly"
 }
 
 # The AVX2 kernel's own functions, as grep patterns for the lines avx_functions prints.

@@ -114,7 +114,8 @@ case $mode in
     if cmake --build "$work/consumer" --target internal_header >"$work/probe.log" 2>&1; then
       fail "a parent project could include report.hpp"
     fi
-    grep -q 'report.hpp: No such file' "$work/probe.log" ||
+    # Compilers word a missing header differently; each names it.
+    grep -q 'report\.hpp' "$work/probe.log" ||
       { cat "$work/probe.log"; fail "the probe failed for another reason than the missing header"; }
     ;;
   deb)
