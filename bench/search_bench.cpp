@@ -100,6 +100,9 @@ std::vector<Integer> NoMatch(Integer n) {
   return arr;
 }
 
+// Counts of the short sequences: below, at and above minDist's threshold for the vector kernel.
+constexpr Integer kShortCounts[] = {16, 24, 32, 40, 48, 56, 64, 80, 96, 128};
+
 void Register(const std::string& input, std::vector<Integer> (*make)(Integer),
               const Contender& contender, Integer n, bool every_pair) {
   auto run = [make, search = contender.search, n, every_pair](benchmark::State& state) {
@@ -139,6 +142,17 @@ int main(int argc, char** argv) {
   for (const Input& input : {Input{"Random0to15", Random}, Input{"NoMatch", NoMatch}}) {
     for (const Contender& c : contenders) {
       for (const Integer n : {4096, 16384}) Register(input.name, input.make, c, n, false);
+    }
+  }
+  // Short sequences, around the count from which minDist hands the search to the vector kernel:
+  // the worst and the random inputs, for the library's entry and each kernel.
+  for (const Input& input :
+       {Input{"WorstAlternating", Alternating}, Input{"WorstLastDiffers", LastDiffers},
+        Input{"Random0to15", Random}}) {
+    const bool every_pair = input.make != Random;
+    for (const Contender& c : contenders) {
+      if (c.name.starts_with("literal")) continue;
+      for (const Integer n : kShortCounts) Register(input.name, input.make, c, n, every_pair);
     }
   }
   benchmark::Initialize(&argc, argv);

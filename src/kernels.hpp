@@ -44,7 +44,7 @@ struct Kernel {
 
 // The shortest count for which minDist hands the search to ChosenKernel(); below it, setting up a
 // vector scan costs more than it saves, and minDist uses ScanScalar.
-inline constexpr Integer kShortestForVectors = 48;
+inline constexpr Integer kShortestForVectors = 40;
 
 // minDist's whole contract, the count and its bounds included, with `scan` doing the search.
 [[nodiscard]] Integer MinDistWith(Scan scan, Sequence arr, Integer n, Integer x,
