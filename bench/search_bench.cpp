@@ -4,6 +4,7 @@
 // pair is compared; elsewhere the kernels skip earlier positions that hold neither value.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -101,7 +102,7 @@ std::vector<Integer> NoMatch(Integer n) {
 }
 
 // Counts of the short sequences: below, at and above minDist's threshold for the vector kernel.
-constexpr Integer kShortCounts[] = {16, 24, 32, 40, 48, 56, 64, 80, 96, 128};
+constexpr std::array<Integer, 10> kShortCounts = {16, 24, 32, 40, 48, 56, 64, 80, 96, 128};
 
 void Register(const std::string& input, std::vector<Integer> (*make)(Integer),
               const Contender& contender, Integer n, bool every_pair) {
