@@ -20,6 +20,9 @@
 #       checks that the changelog's newest entry and the man page carry this version and date
 #   packaging_test.sh readme SOURCE_DIR
 #       checks that the README's C++ example is tests/consumer/main.cpp byte for byte
+#   packaging_test.sh performance SOURCE_DIR
+#       checks that doc/performance.md's table and doc/throughput.svg are what bench/report.sh
+#       makes of the benchmark run kept in doc/bench.json
 set -euo pipefail
 mode=$1
 shift
@@ -188,6 +191,18 @@ case $mode in
     [ -s "$work/snippet.cpp" ] || fail "the README has no C++ example"
     cmp "$work/snippet.cpp" "$source_dir/tests/consumer/main.cpp" ||
       fail "the README's example is not tests/consumer/main.cpp"
+    ;;
+  performance)
+    source_dir=$1
+    bash "$source_dir/bench/report.sh" "$source_dir/doc/bench.json" "$work/plot.svg" >"$work/table.md"
+    awk '/^<!-- bench\/report.sh table: begin -->$/ { inside = 1; next }
+      /^<!-- bench\/report.sh table: end -->$/ { inside = 0 } inside' \
+      "$source_dir/doc/performance.md" >"$work/document.md"
+    [ -s "$work/document.md" ] || fail "doc/performance.md has no table from bench/report.sh"
+    diff "$work/table.md" "$work/document.md" ||
+      fail "doc/performance.md's table is not bench/report.sh's output for doc/bench.json"
+    cmp "$work/plot.svg" "$source_dir/doc/throughput.svg" ||
+      fail "doc/throughput.svg is not bench/report.sh's plot of doc/bench.json"
     ;;
   *)
     fail "unknown mode $mode"
