@@ -43,7 +43,8 @@ struct Kernel {
 [[nodiscard]] const Kernel& ChosenKernel() noexcept;
 
 // The shortest count for which minDist hands the search to ChosenKernel(); below it, setting up a
-// vector scan costs more than it saves, and minDist uses ScanScalar.
+// vector scan costs at least as much as it saves (measured by the benchmarks' short counts), and
+// minDist uses ScanScalar.
 inline constexpr Integer kShortestForVectors = 40;
 
 // minDist's whole contract, the count and its bounds included, with `scan` doing the search.

@@ -8,8 +8,6 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${mindist_processor})
 set(CMAKE_C_COMPILER ${mindist_triple}-gcc)
 set(CMAKE_CXX_COMPILER ${mindist_triple}-g++)
-# Debian's multiarch name, which GNUInstallDirs puts in the library directory under /usr.
-set(CMAKE_LIBRARY_ARCHITECTURE ${mindist_triple})
 
 # Headers, libraries and packages come from the target's directory; programs from this machine.
 set(CMAKE_FIND_ROOT_PATH /usr/${mindist_triple})
