@@ -1,10 +1,9 @@
-// The scan with AVX2: four positions to a 256-bit vector. The file is compiled for baseline
-// x86-64 like the rest of the library; only the functions marked target("avx2") below are
-// compiled for AVX2, and they are called only on CPUs that have it. Every inline function or
-// template the headers above bring in, and that a standard-library call here may emit a weak copy
-// of, is thus built for the baseline, so the linker's pick among copies never puts an AVX2
-// instruction on a path that runs without the CPU check. The code that is compiled for AVX2 has
-// internal linkage, apart from ScanAvx2 itself.
+// The scan with AVX2: four positions to a 256-bit vector. Only the functions marked
+// target("avx2") below are compiled for AVX2, and they are called only on CPUs that have it; the
+// file itself is built for baseline x86-64, like the rest of the library. So any inline function
+// or template this file emits a copy of (from the standard headers, say) is baseline code, and
+// whichever copy the linker keeps runs on any CPU. Apart from ScanAvx2, everything compiled for
+// AVX2 here has internal linkage.
 #include <immintrin.h>
 
 #include <cstdint>
