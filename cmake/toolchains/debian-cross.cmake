@@ -1,6 +1,7 @@
 # Cross build with one of Debian's cross toolchains (g++-TRIPLE, with the target's C library under
-# /usr/TRIPLE), running the target's programs under qemu-user. An architecture's toolchain file
-# sets these and includes this one:
+# /usr/TRIPLE), running the target's programs through the command the architecture's file names
+# (qemu-user, or for i386 the target's own dynamic loader). An architecture's toolchain file sets
+# these and includes this one:
 #   mindist_triple      the GNU triple, which names the compilers and the target's directory
 #   mindist_processor   CMAKE_SYSTEM_PROCESSOR for the target
 #   mindist_emulator    the command that runs a target program on this machine, before its path
