@@ -5,8 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-
-#include "search.hpp"
+#include <mindist/search.hpp>
 
 namespace mindist_bench {
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mindist/search.hpp>
 #include <vector>
 
 #include "baseline.hpp"
 #include "kernels.hpp"
-#include "search.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <mindist/search.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,7 +16,6 @@
 #include "baseline.hpp"
 #include "kernels.hpp"
 #include "literal.hpp"
-#include "search.hpp"
 
 namespace {
 

@@ -33,7 +33,7 @@ endforeach()
 
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/mindist)
 install(TARGETS mindist_search EXPORT mindistTargets ARCHIVE COMPONENT development)
-install(FILES src/search.hpp
+install(FILES include/mindist/search.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mindist COMPONENT development)
 install(EXPORT mindistTargets NAMESPACE mindist::
   DESTINATION ${config_dir} COMPONENT development)

@@ -3,9 +3,8 @@
 #ifndef MINDIST_KERNELS_HPP_
 #define MINDIST_KERNELS_HPP_
 
+#include <mindist/search.hpp>
 #include <span>
-
-#include "search.hpp"
 
 namespace mindist::internal {
 
@@ -39,7 +38,7 @@ struct Kernel {
 [[nodiscard]] const Kernel& FastestSupported(std::span<const Kernel> kernels) noexcept;
 
 // The kernel minDist uses from kShortestForVectors positions on: FastestSupported(Kernels()),
-// chosen on each call.
+// resolved on the first call and kept for the life of the process.
 [[nodiscard]] const Kernel& ChosenKernel() noexcept;
 
 // The shortest count for which minDist hands the search to ChosenKernel(); below it, setting up a

@@ -1,9 +1,9 @@
 #include <array>
 #include <cstdio>
 #include <iterator>
+#include <mindist/search.hpp>
 
 #include "report.hpp"
-#include "search.hpp"
 
 int main() {
   const std::array<mindist::Integer, 12> arr = {3, 5, 4, 2, 6, 5, 6, 6, 5, 4, 8, 3};

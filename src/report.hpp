@@ -3,8 +3,7 @@
 #define MINDIST_REPORT_HPP_
 
 #include <cstdio>
-
-#include "search.hpp"
+#include <mindist/search.hpp>
 
 namespace mindist {
 

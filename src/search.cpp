@@ -1,11 +1,11 @@
-#include "search.hpp"
-
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cinttypes>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <mindist/search.hpp>
 #include <span>
 
 #include "kernels.hpp"
@@ -93,7 +93,21 @@ const Kernel& FastestSupported(std::span<const Kernel> kernels) noexcept {
   return kernels.front();
 }
 
-const Kernel& ChosenKernel() noexcept { return FastestSupported(kKernels); }
+namespace {
+// The kernel picked for this CPU, or null before the first call that needs one. A constant-
+// initialised atomic needs neither a static constructor nor a guard variable, so the program's
+// start-up does no work for it; threads racing on the first call all store the same kernel.
+constinit std::atomic<const Kernel*> chosen_kernel{nullptr};
+}  // namespace
+
+const Kernel& ChosenKernel() noexcept {
+  const Kernel* kernel = chosen_kernel.load(std::memory_order_relaxed);
+  if (kernel == nullptr) [[unlikely]] {
+    kernel = &FastestSupported(kKernels);
+    chosen_kernel.store(kernel, std::memory_order_relaxed);
+  }
+  return *kernel;
+}
 
 }  // namespace internal
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <mindist/search.hpp>
 #include <random>
 #include <sstream>
 #include <string>
@@ -11,7 +12,6 @@
 
 #include "kernel_test.hpp"
 #include "oracle.hpp"
-#include "search.hpp"
 
 namespace {
 

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
-
-#include "search.hpp"
+#include <mindist/search.hpp>
 
 namespace mindist_test {
 

@@ -1,5 +1,3 @@
-#include "search.hpp"
-
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
+#include <mindist/search.hpp>
 #include <span>
 #include <string>
 #include <utility>

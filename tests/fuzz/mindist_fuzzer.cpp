@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <mindist/search.hpp>
 #include <vector>
 
 #include "kernels.hpp"
 #include "oracle.hpp"
-#include "search.hpp"
 
 namespace {
 
