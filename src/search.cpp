@@ -72,7 +72,8 @@ bool ReadsPastTheEnd(Sequence arr, Integer n, Integer x, Integer y) noexcept {
   // position `length`: as the earlier position when n > length + 1, and when n == length + 1 as
   // the later one, once any element holds x or y.
   if (n <= length) return false;
-  return n > length + 1 || std::ranges::any_of(arr, [x, y](Integer v) { return v == x || v == y; });
+  return n > length + 1 ||
+         std::any_of(arr.begin(), arr.end(), [x, y](Integer v) { return v == x || v == y; });
 }
 
 Integer MinDistWith(Scan scan, Sequence arr, Integer n, Integer x, Integer y) noexcept {

@@ -83,9 +83,9 @@ case $mode in
     expect_output "$version" pkg-config --modversion mindist
     [ "$(realpath "$(pkg-config --variable=libdir mindist)")" = "$(realpath "$prefix/$libdir")" ] ||
       fail "pkg-config's libdir is not $prefix/$libdir"
-    # shellcheck disable=SC2046 # the flags are meant to split into words
-    "$cxx" -std=c++20 -o "$work/pc-consumer" "$consumer_dir/main.cpp" \
-      $(pkg-config --cflags --libs mindist) || fail "the consumer did not build with pkg-config"
+    # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
+    "$cxx" ${CXXFLAGS:-} -std=c++20 -o "$work/pc-consumer" "$consumer_dir/main.cpp" \
+      $(pkg-config --cflags --libs mindist) ${LDFLAGS:-} || fail "the consumer did not build with pkg-config"
     expect_output 1 "$work/pc-consumer"
     ;;
   plain)
