@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Counts instructions with callgrind (deterministic, unlike wall-clock time) and checks two ratios:
-#  - per compared pair in the worst case at n = 2000, minDist (with the kernel this CPU gets)
-#    against the literal loop with every read checked, the run at n = 2 subtracted to remove
-#    start-up: at most 0.15. The portable kernel's figure is printed beside it;
+#  - per compared pair in the worst case at n = 2000, minDist (with the kernel this CPU gets) and
+#    the portable kernel against the literal loop with every read checked, the run at n = 2
+#    subtracted to remove start-up, each at most its kernel's limit: 0.15 for the AVX2 kernel
+#    (measured 0.028), 0.35 for the portable one (measured 0.28: about 4.0 instructions a pair
+#    against the checked loop's 14.5; the limit leaves a quarter for other compilers' code);
 #  - whole-process instructions of one run of min-dist against the same job in plain C, built with
 #    gcc -O2 and linked dynamically: at most 1.05.
 # Any count that is missing or zero fails the check.
@@ -40,8 +42,19 @@ for search in minDist scalar baseline; do
   printf '%-8s %7s instructions per pair (n = %d: %d, n = 2: %d)\n' "$search" \
     "${per_pair[$search]}" "$n" "$big" "$small"
 done
-pair_ratio=$(awk -v a="${per_pair[minDist]}" -v b="${per_pair[baseline]}" 'BEGIN { printf "%.4f", a / b }')
-echo "per-pair ratio minDist / baseline: $pair_ratio (limit 0.15)"
+declare -A limit=([avx2]=0.15 [scalar]=0.35)
+kernel=$("$pairs" kernel)
+[ -n "${limit[$kernel]:-}" ] || fail "no instruction limit for the kernel '$kernel'"
+# within SEARCH KERNEL: SEARCH's per-pair ratio to the checked loop is within KERNEL's limit.
+over=0
+within() {
+  local ratio
+  ratio=$(awk -v a="${per_pair[$1]}" -v b="${per_pair[baseline]}" 'BEGIN { printf "%.4f", a / b }')
+  echo "per-pair ratio $1 ($2 kernel) / baseline: $ratio (limit ${limit[$2]})"
+  awk -v r="$ratio" -v l="${limit[$2]}" 'BEGIN { exit !(r <= l) }' || over=1
+}
+within minDist "$kernel"
+within scalar scalar
 
 gcc -O2 -o "$work/startup-c" "$startup_c"
 ours=$(count "$program")
@@ -49,5 +62,5 @@ theirs=$(count "$work/startup-c")
 startup_ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.4f", a / b }')
 echo "start-up: min-dist $ours, plain C $theirs instructions, ratio $startup_ratio (limit 1.05)"
 
-awk -v p="$pair_ratio" -v s="$startup_ratio" 'BEGIN { exit !(p <= 0.15 && s <= 1.05) }' ||
+awk -v o="$over" -v s="$startup_ratio" 'BEGIN { exit !(o == 0 && s <= 1.05) }' ||
   fail "a ratio is over its limit"

@@ -1,6 +1,8 @@
 // Runs one search over the worst case, for counting instructions per examined pair:
 //   pairs SEARCH N    SEARCH is "minDist", "scalar" (the portable kernel) or "baseline" (the
 //                     literal loop with every read checked); N the number of positions.
+//   pairs kernel      prints the name of the kernel minDist uses on this CPU from its shortest
+//                     vector count on.
 // Every position holds one of the two values, alternating, so every pair is compared.
 #include <cinttypes>
 #include <cstdio>
@@ -13,8 +15,12 @@
 #include "kernels.hpp"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "kernel") == 0) {
+    std::puts(mindist::internal::ChosenKernel().name);
+    return 0;
+  }
   if (argc != 3) {
-    (void)std::fputs("usage: pairs minDist|scalar|baseline N\n", stderr);
+    (void)std::fputs("usage: pairs minDist|scalar|baseline N, or pairs kernel\n", stderr);
     return 2;
   }
   const mindist::Integer n = std::strtoll(argv[2], nullptr, 10);
