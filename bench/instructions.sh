@@ -3,8 +3,9 @@
 #  - per compared pair in the worst case at n = 2000, minDist (with the kernel this CPU gets) and
 #    the portable kernel against the literal loop with every read checked, the run at n = 2
 #    subtracted to remove start-up, each at most its kernel's limit: 0.15 for the AVX2 kernel
-#    (measured 0.028), 0.35 for the portable one (measured 0.28: about 4.0 instructions a pair
-#    against the checked loop's 14.5; the limit leaves a quarter for other compilers' code);
+#    (measured 0.025 to 0.050 with g++ 11 and 12 and clang 13 to 19), 0.42 for the portable one
+#    (measured 0.24 to 0.345: g++ 12 about 4.0 instructions a pair against the checked loop's
+#    14.5; the limit is a fifth above the highest, clang's);
 #  - whole-process instructions of one run of min-dist against the same job in plain C, built with
 #    gcc -O2 and linked dynamically: at most 1.05.
 # Any count that is missing or zero fails the check.
@@ -42,7 +43,7 @@ for search in minDist scalar baseline; do
   printf '%-8s %7s instructions per pair (n = %d: %d, n = 2: %d)\n' "$search" \
     "${per_pair[$search]}" "$n" "$big" "$small"
 done
-declare -A limit=([avx2]=0.15 [scalar]=0.35)
+declare -A limit=([avx2]=0.15 [scalar]=0.42)
 kernel=$("$pairs" kernel)
 [ -n "${limit[$kernel]:-}" ] || fail "no instruction limit for the kernel '$kernel'"
 # within SEARCH KERNEL: SEARCH's per-pair ratio to the checked loop is within KERNEL's limit.
