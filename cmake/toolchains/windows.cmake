@@ -19,8 +19,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # installed static library is unaffected: its consumers link as they choose.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# Wine with its own configuration directory in the build tree, not in $HOME, quiet, and without
-# the .NET and HTML engines it would otherwise offer to download when it creates that directory.
+# Wine with its own configuration directory in the build tree, not in $HOME, and quiet. Without
+# the .NET and HTML engines, which it would offer to download when it creates that directory, and
+# without its debugger: when that starts on a crash, the crashed program exits with status 0; without
+# it, with the exception's code (an access violation: 0xC0000005, 5 as a Linux exit status).
 set(CMAKE_CROSSCOMPILING_EMULATOR
-  /usr/bin/env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-  /usr/lib/wine/wine64)
+  /usr/bin/env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
+  WINEDLLOVERRIDES=mscoree,mshtml,winedbg.exe= /usr/lib/wine/wine64)
