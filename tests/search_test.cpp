@@ -213,8 +213,10 @@ class GuardedMemory {
         mmap(nullptr, 3 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) return;
     base_ = static_cast<std::byte*>(base);
-    ok_ = mprotect(base_, page_, PROT_NONE) == 0 &&
-          mprotect(base_ + 2 * page_, page_, PROT_NONE) == 0;
+    if (mprotect(base_, page_, PROT_NONE) != 0 ||
+        mprotect(base_ + 2 * page_, page_, PROT_NONE) != 0)
+      return;
+    ok_ = true;
 #endif
   }
   GuardedMemory(const GuardedMemory&) = delete;
