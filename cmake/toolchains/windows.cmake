@@ -19,10 +19,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # installed static library is unaffected: its consumers link as they choose.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# Wine with its own configuration directory in the build tree, not in $HOME, and quiet. Without
-# the .NET and HTML engines, which it would offer to download when it creates that directory, and
-# without its debugger: when that starts on a crash, the crashed program exits with status 0; without
-# it, with the exception's code (an access violation: 0xC0000005, 5 as a Linux exit status).
+# Wine with its own configuration directory in the build tree, and quiet. Without the .NET and
+# HTML engines, which it would offer to download when it creates that directory, without the menu
+# builder, which would write desktop menu entries under $HOME, and without its debugger: when that
+# starts on a crash, the crashed program exits with status 0; without it, with the exception's
+# code (an access violation: 0xC0000005, 5 as a Linux exit status).
 set(CMAKE_CROSSCOMPILING_EMULATOR
   /usr/bin/env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
-  WINEDLLOVERRIDES=mscoree,mshtml,winedbg.exe= /usr/lib/wine/wine64)
+  WINEDLLOVERRIDES=mscoree,mshtml,winedbg.exe,winemenubuilder.exe= /usr/lib/wine/wine64)
