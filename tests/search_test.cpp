@@ -196,19 +196,15 @@ TEST_P(Kernels, Cases) {
 // (SIGSEGV; on Windows an access violation), even one within the same cache line or vector.
 class GuardedMemory {
  public:
-  GuardedMemory() {
+  GuardedMemory() : page_(PageSize()) {
     // [inaccessible][usable][inaccessible]
 #ifdef _WIN32
-    SYSTEM_INFO system;
-    GetSystemInfo(&system);
-    page_ = system.dwPageSize;
     base_ = static_cast<std::byte*>(
         VirtualAlloc(nullptr, 3 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     DWORD old = 0;
     ok_ = base_ != nullptr && VirtualProtect(base_, page_, PAGE_NOACCESS, &old) != 0 &&
           VirtualProtect(base_ + 2 * page_, page_, PAGE_NOACCESS, &old) != 0;
 #else
-    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     void* base =
         mmap(nullptr, 3 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) return;
@@ -243,7 +239,17 @@ class GuardedMemory {
   }
 
  private:
-  std::size_t page_ = 0;
+  static std::size_t PageSize() {
+#ifdef _WIN32
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    return system.dwPageSize;
+#else
+    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
+  }
+
+  std::size_t page_;
   std::byte* base_ = nullptr;
   bool ok_ = false;
 };
