@@ -1,5 +1,5 @@
 # Windows x86-64: cross-compiled with MinGW-w64's GCC (g++-mingw-w64-x86-64-posix, the compilers
-# with POSIX threads, which C++'s std::thread needs), run under Wine (wine64).
+# built with POSIX threads, from winpthreads), run under Wine (wine64).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 set(mindist_triple x86_64-w64-mingw32)
@@ -15,7 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The programs built here carry GCC's run-time libraries (libgcc, libstdc++, winpthread) inside
-# them, so they start on any Windows, and under Wine, without the compiler's DLLs beside them. The
+# them, so they start without the compiler's DLLs beside them (none is imported). The
 # installed static library is unaffected: its consumers link as they choose.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
