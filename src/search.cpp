@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cinttypes>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mindist/search.hpp>
 #include <span>
 
@@ -34,9 +36,9 @@ bool HasAvx2() noexcept {
 #endif
 
 constexpr std::array kKernels = {
-    Kernel{"scalar", ScanScalar, Always},
+    Kernel{"scalar", ScanScalar, OnePassScalar, Always},
 #if defined(MINDIST_AVX2_KERNEL)
-    Kernel{"avx2", ScanAvx2, HasAvx2},
+    Kernel{"avx2", ScanAvx2, OnePassAvx2, HasAvx2},
 #endif
 };
 
@@ -62,6 +64,30 @@ Integer ScanScalar(Sequence arr, Integer x, Integer y) noexcept {
     if (nearest > 0) min_dist = std::min(min_dist, nearest);
   }
   return min_dist;
+}
+
+// Walks the positions once. A position holding x is a partner for the y seen last before it, and
+// one holding y for the x seen last; both distances are taken from the positions as they stood
+// before this one, so that with x == y a position never pairs with itself. "Not seen yet" is the
+// smallest Integer, and distances are taken as unsigned: from it, any position is more than MaxInt
+// away, so it never wins the minimum. Every step is a compare and a conditional move, without a
+// branch that depends on the data, which measured faster than branching on random values.
+Integer OnePassScalar(Sequence arr, Integer x, Integer y) noexcept {
+  constexpr auto kNotSeen = static_cast<std::uint64_t>(std::numeric_limits<Integer>::min());
+  std::uint64_t last_x = kNotSeen;
+  std::uint64_t last_y = kNotSeen;
+  constexpr auto kNoPair = static_cast<std::uint64_t>(MaxInt);
+  std::uint64_t min_dist = kNoPair;
+  std::uint64_t pos = 0;
+  for (const Integer value : arr) {
+    const std::uint64_t to_y = value == x ? pos - last_y : kNoPair;
+    const std::uint64_t to_x = value == y ? pos - last_x : kNoPair;
+    min_dist = std::min(min_dist, std::min(to_y, to_x));
+    last_x = value == x ? pos : last_x;
+    last_y = value == y ? pos : last_y;
+    ++pos;
+  }
+  return static_cast<Integer>(min_dist);
 }
 
 std::span<const Kernel> Kernels() noexcept { return kKernels; }
@@ -115,6 +141,13 @@ Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept {
   const internal::Scan scan =
       n < internal::kShortestForVectors ? internal::ScanScalar : internal::ChosenKernel().scan;
   return internal::MinDistWith(scan, arr, n, x, y);
+}
+
+Integer minDistOnePass(Sequence arr, Integer n, Integer x, Integer y) noexcept {
+  const internal::Scan one_pass = n < internal::kShortestForOnePassVectors
+                                      ? internal::OnePassScalar
+                                      : internal::ChosenKernel().one_pass;
+  return internal::MinDistWith(one_pass, arr, n, x, y);
 }
 
 }  // namespace mindist

@@ -2,11 +2,14 @@
 // target("avx2") below are compiled for AVX2, and they are called only on CPUs that have it; the
 // file itself is built for baseline x86-64, like the rest of the library. So any inline function
 // or template this file emits a copy of (from the standard headers, say) is baseline code, and
-// whichever copy the linker keeps runs on any CPU. Apart from ScanAvx2, everything compiled for
-// AVX2 here has internal linkage.
+// whichever copy the linker keeps runs on any CPU. Apart from ScanAvx2 and OnePassAvx2, everything
+// compiled for AVX2 here has internal linkage.
 #include <immintrin.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <limits>
 
 #include "kernels.hpp"
 
@@ -184,6 +187,113 @@ template <bool kBothValues>
     }
   }
   return min_dist;
+}
+
+// The one-pass scan's own pieces.
+namespace avx2 {
+namespace {
+
+constexpr Integer kBlock = 32;  // positions one pair of masks covers: 8 vectors
+
+// Where x and y stand in a block of positions: bit k is set for the block's k-th position.
+struct Masks {
+  std::uint32_t x;
+  std::uint32_t y;
+};
+
+// The masks of the `vectors` whole vectors from `at`, one vector's four lanes after another.
+[[gnu::target("avx2")]] Masks VectorMasks(const Integer* at, Integer vectors, __m256i all_x,
+                                          __m256i all_y) noexcept {
+  Masks found{0, 0};
+  for (Integer v = 0; v < vectors; ++v) {
+    const __m256i values = Load(at + v * kLanes);
+    const auto lanes_x = static_cast<std::uint32_t>(
+        _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(values, all_x))));
+    const auto lanes_y = static_cast<std::uint32_t>(
+        _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(values, all_y))));
+    found.x |= lanes_x << (v * kLanes);
+    found.y |= lanes_y << (v * kLanes);
+  }
+  return found;
+}
+
+// The masks of the `count` (below kBlock) positions from `at`: whole vectors, then one by one.
+[[gnu::target("avx2")]] Masks FewMasks(const Integer* at, Integer count, Integer x,
+                                       Integer y) noexcept {
+  const Integer vectors = count / kLanes;
+  Masks found = VectorMasks(at, vectors, _mm256_set1_epi64x(x), _mm256_set1_epi64x(y));
+  for (Integer k = vectors * kLanes; k < count; ++k) {
+    found.x |= static_cast<std::uint32_t>(at[k] == x) << k;
+    found.y |= static_cast<std::uint32_t>(at[k] == y) << k;
+  }
+  return found;
+}
+
+// What the pass remembers: where x and y were seen last, and the smallest distance so far. As in
+// the portable pass, "not seen yet" is the smallest Integer and distances are unsigned, so that
+// from there every position is more than MaxInt away.
+struct Pass {
+  static constexpr auto kNotSeen = static_cast<std::uint64_t>(std::numeric_limits<Integer>::min());
+  std::uint64_t last_x = kNotSeen;
+  std::uint64_t last_y = kNotSeen;
+  std::uint64_t min_dist = MaxInt;
+};
+
+// Takes in the block that starts at position `base` and holds x and y where `found` says. A pair
+// ends in the block either with its later position only, and then the nearest one is from the
+// block's first x (or y) back to the last y (or x) before the block, or with both, at a distance
+// d below kBlock where the x mask shifted by d meets the y mask, or the other way round; only
+// distances below the smallest so far are tried. With x == y both masks are the same and the
+// same steps find the smallest gap between two of its bits.
+[[gnu::target("avx2")]] void Take(Pass& pass, std::uint64_t base, Masks found) noexcept {
+  if ((found.x | found.y) == 0) return;
+  if (found.y != 0) {
+    pass.min_dist = std::min(pass.min_dist,
+                             base + static_cast<unsigned>(std::countr_zero(found.y)) - pass.last_x);
+  }
+  if (found.x != 0) {
+    pass.min_dist = std::min(pass.min_dist,
+                             base + static_cast<unsigned>(std::countr_zero(found.x)) - pass.last_y);
+  }
+  const auto below = static_cast<unsigned>(std::min<std::uint64_t>(pass.min_dist, kBlock));
+  for (unsigned d = 1; d < below; ++d) {
+    if ((((found.x << d) & found.y) | ((found.y << d) & found.x)) != 0) {
+      pass.min_dist = d;
+      break;
+    }
+  }
+  constexpr unsigned kTop = kBlock - 1;
+  if (found.x != 0) pass.last_x = base + kTop - static_cast<unsigned>(std::countl_zero(found.x));
+  if (found.y != 0) pass.last_y = base + kTop - static_cast<unsigned>(std::countl_zero(found.y));
+}
+
+}  // namespace
+}  // namespace avx2
+
+// The positions are taken a block of kBlock at a time: eight vector loads, each compared with x
+// and y, give two 32-bit masks of where they stand, and the block is resolved from the masks. A
+// block without a match changes nothing and is passed over. The blocks start at a 32-byte
+// boundary; the few positions before it and the ones after the last whole block are taken as a
+// shorter block, their whole vectors loaded and the rest read one by one, so nothing outside the
+// sequence is read.
+[[gnu::target("avx2")]] Integer OnePassAvx2(Sequence arr, Integer x, Integer y) noexcept {
+  using avx2::FewMasks;
+  using avx2::kBlock;
+  const Integer* const data = arr.data();
+  const auto n = static_cast<Integer>(arr.size());
+  avx2::Pass pass;
+  const auto address = reinterpret_cast<std::uintptr_t>(data);
+  Integer pos = std::min(n, static_cast<Integer>((32 - address % 32) % 32 / sizeof(Integer)));
+  if (pos > 0) avx2::Take(pass, 0, FewMasks(data, pos, x, y));
+  const __m256i all_x = _mm256_set1_epi64x(x);
+  const __m256i all_y = _mm256_set1_epi64x(y);
+  for (; pos + kBlock <= n; pos += kBlock) {
+    avx2::Take(pass, static_cast<std::uint64_t>(pos),
+               avx2::VectorMasks(data + pos, kBlock / avx2::kLanes, all_x, all_y));
+  }
+  if (pos < n)
+    avx2::Take(pass, static_cast<std::uint64_t>(pos), FewMasks(data + pos, n - pos, x, y));
+  return static_cast<Integer>(pass.min_dist);
 }
 
 }  // namespace mindist::internal

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that AVX code stays inside the AVX2 kernel: disassembles the built library and program and
-# fails when any function other than the kernel's own (mindist::internal::ScanAvx2 and what lies in
-# mindist::internal::avx2) holds a VEX- or EVEX-encoded instruction or touches a ymm or zmm
-# register. It also fails when the kernel's functions show no such instruction in any of the files,
+# fails when any function other than the kernel's own (mindist::internal::ScanAvx2 and
+# OnePassAvx2, and what lies in mindist::internal::avx2) holds a VEX- or EVEX-encoded instruction
+# or touches a ymm or zmm register. It also fails when the kernel's functions show no such instruction in any of the files,
 # since then the check could not have seen one anywhere.
 #   avx2_confined.sh check FILE...
 #       checks the given objects, archives and programs; one without machine code (an archive of
@@ -46,7 +46,7 @@ avx_functions() {
 }
 
 # The AVX2 kernel's own functions, as grep patterns for the lines avx_functions prints.
-kernel=(-e '^mindist::internal::ScanAvx2(' -e '^mindist::internal::avx2::')
+kernel=(-e '^mindist::internal::ScanAvx2(' -e '^mindist::internal::OnePassAvx2(' -e '^mindist::internal::avx2::')
 
 check() {
   local file listing found outside seen=0
