@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Counts instructions with callgrind (deterministic, unlike wall-clock time) and checks two ratios:
-#  - per compared pair in the worst case at n = 2000, minDist (with the kernel this CPU gets)
-#    against the literal loop with every read checked, the run at n = 2 subtracted to remove
-#    start-up: at most 0.15. The portable kernel's figure is printed beside it;
+#  - per compared pair in the worst case at n = 2000, minDist (with the kernel it gets under
+#    callgrind, which is printed: valgrind runs no AVX-512 code and shows the program a CPU without
+#    it) against the literal loop with every read checked, the run at n = 2 subtracted to remove
+#    start-up: at most 0.15. The portable and the AVX2 kernel's figures are printed beside it, the
+#    AVX2 one where the CPU callgrind shows has AVX2;
 #  - whole-process instructions of one run of min-dist against the same job in plain C, built with
 #    gcc -O2 and linked dynamically: at most 1.05.
 # Any count that is missing or zero fails the check.
@@ -28,10 +30,19 @@ count() {
   echo "$total"
 }
 
+chosen=$(valgrind -q "$pairs" chosen) || fail "the driver could not name minDist's kernel"
+echo "minDist runs the $chosen kernel under callgrind"
+searches=(minDist scalar baseline)
+if valgrind -q "$pairs" avx2 2 >/dev/null 2>&1; then
+  searches+=(avx2)
+else
+  echo "avx2: not counted (no such kernel, or the CPU callgrind shows lacks AVX2)"
+fi
+
 declare -A per_pair
 n=2000
 pair_count=$((n * (n - 1) / 2))
-for search in minDist scalar baseline; do
+for search in "${searches[@]}"; do
   big=$(count "$pairs" "$search" "$n")
   small=$(count "$pairs" "$search" 2)
   [ "$big" -gt "$small" ] || fail "$search: n = $n counted no more than n = 2"

@@ -30,7 +30,7 @@ namespace {
 constexpr Integer kLanes = 4;         // positions in one vector
 constexpr Integer kGroupVectors = 8;  // vectors compared before one test for a match
 constexpr Integer kGroup = kLanes * kGroupVectors;
-constexpr int kBatch = 4;  // earlier positions that share one pass
+constexpr int kBatch = 8;  // earlier positions that share one pass
 
 [[gnu::target("avx2")]] __m256i Load(const Integer* at) noexcept {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
@@ -148,9 +148,10 @@ template <bool kBothValues>
 // Positions holding x or y are taken a few at a time, in order. The positions between two of them
 // hold neither value, so each one's nearest partner is a later one of the same batch or lies
 // beyond the batch's last position. One pass over the positions beyond the last finds the first
-// of them holding each partner value the batch needs (x, y or both); each earlier position of the
-// batch then takes the nearer of that and its later batch-mates. That is one load for the whole
-// batch instead of one for each of its positions.
+// of them holding each partner value the batch needs (x, y or both); the batch is then walked
+// backwards, each position taking the nearest partner seen so far, which is the nearer of that
+// first one and its later batch-mates. That is one load for the whole batch instead of one for
+// each of its positions.
 [[gnu::target("avx2")]] Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept {
   using avx2::FirstOf;
   using avx2::Firsts;
@@ -164,26 +165,29 @@ template <bool kBothValues>
   Integer next = NextMatch(data, 0, n - 1, x, y);
   while (next < n - 1) {
     int count = 0;
-    bool needs_x = false;
-    bool needs_y = false;
+    unsigned holds_x = 0;  // bit t: batch[t] holds x (else y)
     for (; count < kBatch && next < n - 1; ++count) {
       batch[count] = next;
-      const bool holds_x = data[next] == x;
-      needs_y = needs_y || holds_x;
-      needs_x = needs_x || !holds_x;
+      holds_x |= static_cast<unsigned>(data[next] == x) << count;
       next = NextMatch(data, next + 1, n - 1, x, y);
     }
+    const unsigned all = (1U << count) - 1;
+    const bool needs_y = holds_x != 0;
+    const bool needs_x = holds_x != all;
     const Integer beyond = batch[count - 1] + 1;
     // With a single partner value, both fields hold its first position.
     const Firsts first = needs_x && needs_y && x != y
                              ? FirstOf<true>(data, beyond, n, x, y)
                              : FirstOf<false>(data, beyond, n, needs_x ? x : y, 0);
-    for (int t = 0; t < count; ++t) {
-      const Integer partner = data[batch[t]] == x ? y : x;
-      Integer nearest = partner == x ? first.a : first.b;
-      for (int u = count - 1; u > t; --u) nearest = data[batch[u]] == partner ? batch[u] : nearest;
-      const Integer distance = nearest - batch[t];
-      if (nearest < n && distance < min_dist) min_dist = distance;
+    // The nearest later x and y; a field that holds the other value's position is never asked for.
+    Integer next_x = first.a;
+    Integer next_y = first.b;
+    for (int t = count - 1; t >= 0; --t) {
+      const bool is_x = ((holds_x >> t) & 1U) != 0;
+      const Integer nearest = is_x ? next_y : next_x;
+      if (nearest < n) min_dist = std::min(min_dist, nearest - batch[t]);
+      next_x = is_x ? batch[t] : next_x;
+      next_y = is_x && x != y ? next_y : batch[t];
     }
   }
   return min_dist;
