@@ -3,6 +3,7 @@
 #ifndef MINDIST_KERNELS_HPP_
 #define MINDIST_KERNELS_HPP_
 
+#include <cstdint>
 #include <mindist/search.hpp>
 #include <span>
 
@@ -19,6 +20,17 @@ using Scan = Integer (*)(Sequence arr, Integer x, Integer y) noexcept;
 // The same scan with 256-bit AVX2 vectors. Only for CPUs that have AVX2.
 [[nodiscard]] Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept;
 
+// The same scan with 512-bit AVX-512 vectors. Only where HasAvx512() holds.
+[[nodiscard]] Integer ScanAvx512(Sequence arr, Integer x, Integer y) noexcept;
+
+// Whether an operating system that enables the state components `xcr0` (the XCR0 register, as
+// xgetbv reads it) saves everything AVX-512 code uses: the SSE and AVX state (bits 1 and 2), the
+// mask registers (bit 5), the upper halves of zmm0-15 (bit 6) and zmm16-31 (bit 7).
+[[nodiscard]] constexpr bool SavesAvx512State(std::uint64_t xcr0) noexcept {
+  constexpr std::uint64_t kNeeded = 0b1110'0110;
+  return (xcr0 & kNeeded) == kNeeded;
+}
+
 // One-pass scans give a Scan's answer in one pass over `arr`, remembering where `x` and `y` were
 // last seen: the nearest earlier partner of any position is the one seen last before it. They are
 // Scans too, so minDistOnePass applies minDist's contract through the same MinDistWith.
@@ -28,6 +40,9 @@ using Scan = Integer (*)(Sequence arr, Integer x, Integer y) noexcept;
 
 // The same pass with 256-bit AVX2 vectors. Only for CPUs that have AVX2.
 [[nodiscard]] Integer OnePassAvx2(Sequence arr, Integer x, Integer y) noexcept;
+
+// The same pass with 512-bit AVX-512 vectors. Only where HasAvx512() holds.
+[[nodiscard]] Integer OnePassAvx512(Sequence arr, Integer x, Integer y) noexcept;
 
 // One instruction set's scans: minDist's pair-by-pair one and minDistOnePass's one-pass one.
 struct Kernel {

@@ -12,6 +12,10 @@
 
 #include "kernels.hpp"
 
+#if defined(MINDIST_AVX512_KERNEL)
+#include <cpuid.h>
+#endif
+
 namespace mindist {
 namespace internal {
 namespace {
@@ -35,10 +39,34 @@ bool HasAvx2() noexcept {
 }
 #endif
 
+#if defined(MINDIST_AVX512_KERNEL)
+// The CPU's feature bits for each AVX-512 subset the kernel is compiled for, and the operating
+// system's saving of the registers it uses. libgcc's CPU model checks the second as well before
+// it reports an AVX-512 feature, but GCC documents only the first, so the second is checked here:
+// xgetbv, which exists once the operating system has set OSXSAVE, reads the state components the
+// system saves (XCR0).
+bool HasAvx512() noexcept {
+  __builtin_cpu_init();
+  if (!__builtin_cpu_supports("avx512f")) return false;
+  unsigned eax = 0;
+  unsigned ebx = 0;
+  unsigned ecx = 0;
+  unsigned edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) return false;
+  unsigned low = 0;
+  unsigned high = 0;
+  __asm__ __volatile__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  return SavesAvx512State((std::uint64_t{high} << 32) | low);
+}
+#endif
+
 constexpr std::array kKernels = {
     Kernel{"scalar", ScanScalar, OnePassScalar, Always},
 #if defined(MINDIST_AVX2_KERNEL)
     Kernel{"avx2", ScanAvx2, OnePassAvx2, HasAvx2},
+#endif
+#if defined(MINDIST_AVX512_KERNEL)
+    Kernel{"avx512", ScanAvx512, OnePassAvx512, HasAvx512},
 #endif
 };
 

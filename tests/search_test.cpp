@@ -203,8 +203,8 @@ TEST_P(Kernels, Cases) {
   }
 }
 
-// Every kernel of both searches at every count from 2 to 130 and every start from 0 to 3
-// positions past a 32-byte boundary, so that each count meets every split into a vector scan's
+// Every kernel of both searches at every count from 2 to 130 and every start from 0 to 7
+// positions past a 64-byte boundary, so that each count meets every split into a vector scan's
 // head, body and tail whatever the heap's alignment. The first positions, a whole batch of the
 // pair-by-pair scan, hold x, and so does the last one; y stands at one position, each in turn, or
 // nowhere. Around the sequence the storage holds y, so a read before its start or past its end
@@ -216,8 +216,8 @@ TEST_P(Kernels, BoundarySweep) {
   constexpr std::size_t kLongest = 130;
   constexpr std::size_t kMargin = 8;  // elements of storage either side of the sequence
   constexpr Integer kLeading = 4;     // x at the first positions
-  alignas(32) std::array<Integer, kMargin + kLongest + 3 + kMargin> storage{};
-  for (std::size_t start = 0; start < 4; ++start) {
+  alignas(64) std::array<Integer, kMargin + kLongest + 3 + kMargin> storage{};
+  for (std::size_t start = 0; start < 8; ++start) {
     for (Integer n = 2; n <= static_cast<Integer>(kLongest); ++n) {
       const auto sequence =
           std::span(storage).subspan(kMargin + start, static_cast<std::size_t>(n));
