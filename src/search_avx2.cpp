@@ -197,38 +197,41 @@ template <bool kBothValues>
 namespace avx2 {
 namespace {
 
-constexpr Integer kBlock = 32;  // positions one pair of masks covers: 8 vectors
+constexpr Integer kBlock = 32;  // positions one mask covers: 8 vectors
 
-// Where x and y stand in a block of positions: bit k is set for the block's k-th position.
-struct Masks {
-  std::uint32_t x;
-  std::uint32_t y;
-};
+// Where x and y stand in a block of up to kBlock positions: bit 2k is set when the block's k-th
+// position holds x, bit 2k + 1 when it holds y.
+using Mask = std::uint64_t;
+constexpr Mask kEvenBits = 0x5555'5555'5555'5555;
 
-// The masks of the `vectors` whole vectors from `at`, one vector's four lanes after another.
-[[gnu::target("avx2")]] Masks VectorMasks(const Integer* at, Integer vectors, __m256i all_x,
-                                          __m256i all_y) noexcept {
-  Masks found{0, 0};
-  for (Integer v = 0; v < vectors; ++v) {
-    const __m256i values = Load(at + v * kLanes);
-    const auto lanes_x = static_cast<std::uint32_t>(
-        _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(values, all_x))));
-    const auto lanes_y = static_cast<std::uint32_t>(
-        _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(values, all_y))));
-    found.x |= lanes_x << (v * kLanes);
-    found.y |= lanes_y << (v * kLanes);
-  }
-  return found;
+// The lanes of the vector at `at` holding x in the low, and y in the high half of each lane.
+[[gnu::target("avx2")]] __m256i XyLanes(const Integer* at, __m256i all_x, __m256i all_y) noexcept {
+  const __m256i values = Load(at);
+  return _mm256_blend_epi32(_mm256_cmpeq_epi64(values, all_x), _mm256_cmpeq_epi64(values, all_y),
+                            0b1010'1010);
 }
 
-// The masks of the `count` (below kBlock) positions from `at`: whole vectors, then one by one.
-[[gnu::target("avx2")]] Masks FewMasks(const Integer* at, Integer count, Integer x,
-                                       Integer y) noexcept {
-  const Integer vectors = count / kLanes;
-  Masks found = VectorMasks(at, vectors, _mm256_set1_epi64x(x), _mm256_set1_epi64x(y));
-  for (Integer k = vectors * kLanes; k < count; ++k) {
-    found.x |= static_cast<std::uint32_t>(at[k] == x) << k;
-    found.y |= static_cast<std::uint32_t>(at[k] == y) << k;
+// The mask of the 16 positions from `at`, four vectors. Packing halves each lane twice, which
+// leaves four bytes for each pair of positions, in the order vector 0's first pair, vector 1's
+// first pair, ..., vector 0's second pair, ...; one permutation puts them in position order.
+[[gnu::target("avx2"), gnu::always_inline]] inline Mask SixteenMask(const Integer* at,
+                                                                    __m256i all_x,
+                                                                    __m256i all_y) noexcept {
+  const __m256i first =
+      _mm256_packs_epi32(XyLanes(at, all_x, all_y), XyLanes(at + kLanes, all_x, all_y));
+  const __m256i second = _mm256_packs_epi32(XyLanes(at + 2 * kLanes, all_x, all_y),
+                                            XyLanes(at + 3 * kLanes, all_x, all_y));
+  const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packs_epi16(first, second),
+                                                    _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+}
+
+// The mask of the `count` (below kBlock) positions from `at`, one by one.
+Mask FewMask(const Integer* at, Integer count, Integer x, Integer y) noexcept {
+  Mask found = 0;
+  for (Integer k = 0; k < count; ++k) {
+    found |= static_cast<Mask>(at[k] == x) << (2 * k);
+    found |= static_cast<Mask>(at[k] == y) << (2 * k + 1);
   }
   return found;
 }
@@ -246,57 +249,66 @@ struct Pass {
 // Takes in the block that starts at position `base` and holds x and y where `found` says. A pair
 // ends in the block either with its later position only, and then the nearest one is from the
 // block's first x (or y) back to the last y (or x) before the block, or with both, at a distance
-// d below kBlock where the x mask shifted by d meets the y mask, or the other way round; only
-// distances below the smallest so far are tried. With x == y both masks are the same and the
-// same steps find the smallest gap between two of its bits.
-[[gnu::target("avx2")]] void Take(Pass& pass, std::uint64_t base, Masks found) noexcept {
-  if ((found.x | found.y) == 0) return;
-  if (found.y != 0) {
-    pass.min_dist = std::min(pass.min_dist,
-                             base + static_cast<unsigned>(std::countr_zero(found.y)) - pass.last_x);
-  }
-  if (found.x != 0) {
-    pass.min_dist = std::min(pass.min_dist,
-                             base + static_cast<unsigned>(std::countr_zero(found.x)) - pass.last_y);
-  }
+// d below kBlock where the x bits shifted by d positions meet the y bits, or the other way round;
+// only distances below the smallest so far are tried. With x == y both sets of bits are the same
+// and the same steps find the smallest gap between two of them.
+[[gnu::target("avx2"), gnu::always_inline]] inline void Take(Pass& pass, std::uint64_t base,
+                                                             Mask found) noexcept {
+  if (found == 0) return;
+  const Mask xs = found & kEvenBits;
+  const Mask ys = found >> 1 & kEvenBits;
+  // On random values whether a block holds x, or y, is often a coin toss, which a branch would
+  // guess wrong; so each choice below is made with bit masks instead. `none_x` is all ones when
+  // the block holds no x, and zero otherwise. The guard bits keep the counts defined for no bits.
+  const std::uint64_t none_x = 0 - static_cast<std::uint64_t>(xs == 0);
+  const std::uint64_t none_y = 0 - static_cast<std::uint64_t>(ys == 0);
+  constexpr Mask kTopBit = Mask{1} << 63;
+  const std::uint64_t first_x = base + static_cast<unsigned>(__builtin_ctzll(xs | kTopBit)) / 2;
+  const std::uint64_t first_y = base + static_cast<unsigned>(__builtin_ctzll(ys | kTopBit)) / 2;
+  // Without a y (an x) in the block, no pair ends at one: all ones is more than any distance.
+  const std::uint64_t to_x = (first_y - pass.last_x) | none_y;
+  const std::uint64_t to_y = (first_x - pass.last_y) | none_x;
+  pass.min_dist = std::min(pass.min_dist, std::min(to_x, to_y));
   const auto below = static_cast<unsigned>(std::min<std::uint64_t>(pass.min_dist, kBlock));
   for (unsigned d = 1; d < below; ++d) {
-    if ((((found.x << d) & found.y) | ((found.y << d) & found.x)) != 0) {
+    if ((((xs << 2 * d) & ys) | ((ys << 2 * d) & xs)) != 0) {
       pass.min_dist = d;
       break;
     }
   }
-  constexpr unsigned kTop = kBlock - 1;
-  if (found.x != 0) pass.last_x = base + kTop - static_cast<unsigned>(std::countl_zero(found.x));
-  if (found.y != 0) pass.last_y = base + kTop - static_cast<unsigned>(std::countl_zero(found.y));
+  const std::uint64_t last_x = base + static_cast<unsigned>(63 - __builtin_clzll(xs | 1)) / 2;
+  const std::uint64_t last_y = base + static_cast<unsigned>(63 - __builtin_clzll(ys | 1)) / 2;
+  pass.last_x = (last_x & ~none_x) | (pass.last_x & none_x);
+  pass.last_y = (last_y & ~none_y) | (pass.last_y & none_y);
 }
 
 }  // namespace
 }  // namespace avx2
 
 // The positions are taken a block of kBlock at a time: eight vector loads, each compared with x
-// and y, give two 32-bit masks of where they stand, and the block is resolved from the masks. A
-// block without a match changes nothing and is passed over. The blocks start at a 32-byte
-// boundary; the few positions before it and the ones after the last whole block are taken as a
-// shorter block, their whole vectors loaded and the rest read one by one, so nothing outside the
-// sequence is read.
+// and y, give a 64-bit mask of where they stand, and the block is resolved from the mask. A block
+// without a match changes nothing and is passed over. The blocks start at a 32-byte boundary; the
+// few positions before it and the ones after the last whole block are read one by one, as shorter
+// blocks, so nothing outside the sequence is read.
 [[gnu::target("avx2")]] Integer OnePassAvx2(Sequence arr, Integer x, Integer y) noexcept {
-  using avx2::FewMasks;
+  using avx2::FewMask;
   using avx2::kBlock;
+  using avx2::SixteenMask;
   const Integer* const data = arr.data();
   const auto n = static_cast<Integer>(arr.size());
   avx2::Pass pass;
   const auto address = reinterpret_cast<std::uintptr_t>(data);
   Integer pos = std::min(n, static_cast<Integer>((32 - address % 32) % 32 / sizeof(Integer)));
-  if (pos > 0) avx2::Take(pass, 0, FewMasks(data, pos, x, y));
+  if (pos > 0) avx2::Take(pass, 0, FewMask(data, pos, x, y));
   const __m256i all_x = _mm256_set1_epi64x(x);
   const __m256i all_y = _mm256_set1_epi64x(y);
   for (; pos + kBlock <= n; pos += kBlock) {
-    avx2::Take(pass, static_cast<std::uint64_t>(pos),
-               avx2::VectorMasks(data + pos, kBlock / avx2::kLanes, all_x, all_y));
+    const avx2::Mask found = SixteenMask(data + pos, all_x, all_y) |
+                             SixteenMask(data + pos + kBlock / 2, all_x, all_y) << kBlock;
+    avx2::Take(pass, static_cast<std::uint64_t>(pos), found);
   }
   if (pos < n)
-    avx2::Take(pass, static_cast<std::uint64_t>(pos), FewMasks(data + pos, n - pos, x, y));
+    avx2::Take(pass, static_cast<std::uint64_t>(pos), FewMask(data + pos, n - pos, x, y));
   return static_cast<Integer>(pass.min_dist);
 }
 
