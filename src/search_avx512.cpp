@@ -255,10 +255,33 @@ struct Masks {
   return found;
 }
 
-// The masks of a whole block of kBlock positions from `at`.
+// The smaller of `a` and `b` in each lane, unsigned. (The unmasked intrinsic's undefined
+// pass-through makes GCC 12 warn of an uninitialised value.)
+[[gnu::target("avx512f")]] __m512i Least(__m512i a, __m512i b) noexcept {
+  return _mm512_maskz_min_epu64(static_cast<__mmask8>(0xFF), a, b);
+}
+
+// Whether any of the kBlock positions from `at` holds x or y, found without mask registers: a
+// lane's value is x or y exactly where the smaller of its differences (xor) from them is zero,
+// and the smallest over the block's eight vectors has a zero lane exactly where one of them does.
+[[gnu::target("avx512f")]] bool BlockHolds(const Integer* at, __m512i all_x,
+                                           __m512i all_y) noexcept {
+  __m512i least = _mm512_set1_epi64(-1);
+#pragma GCC unroll 8
+  for (Integer k = 0; k < kBlock; k += kLanes) {
+    const __m512i values = Load(at + k);
+    least = Least(least, Least(_mm512_xor_si512(values, all_x), _mm512_xor_si512(values, all_y)));
+  }
+  return _mm512_testn_epi64_mask(least, least) != 0;
+}
+
+// The masks of the whole block of kBlock positions from `at`: eight vector loads, each compared
+// with x and y into mask registers. Joining the masks in general registers measured faster than
+// joining them in mask registers, which competes with the compares.
 [[gnu::target("avx512f")]] Masks WholeBlockMasks(const Integer* at, __m512i all_x,
                                                  __m512i all_y) noexcept {
   Masks found{0, 0};
+  if (!BlockHolds(at, all_x, all_y)) return found;
 #pragma GCC unroll 8
   for (Integer k = 0; k < kBlock; k += kLanes) {
     const __m512i values = Load(at + k);
@@ -282,7 +305,7 @@ struct Pass {
 // AVX2 pass does with its narrower blocks: a pair that ends in the block starts before it, from
 // the last x (or y) seen, or inside it, at a distance d below kBlock where one mask shifted by d
 // meets the other; only distances below the smallest so far are tried.
-void Take(Pass& pass, std::uint64_t base, Masks found) noexcept {
+[[gnu::always_inline]] inline void Take(Pass& pass, std::uint64_t base, Masks found) noexcept {
   if ((found.x | found.y) == 0) return;
   if (found.y != 0) {
     pass.min_dist = std::min(pass.min_dist,
