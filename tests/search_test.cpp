@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <mindist/search.hpp>
@@ -185,6 +186,31 @@ TEST(Dispatch, ChoosesByTheRule) {
   EXPECT_TRUE(chosen.supported()) << chosen.name;
   if (const char* expected = std::getenv("MINDIST_EXPECT_KERNEL")) {
     EXPECT_STREQ(chosen.name, expected);
+  }
+}
+
+// The operating system's half of the AVX-512 check: XCR0 must enable the SSE and AVX state, the
+// mask registers and both parts of the 512-bit registers; without any one of them the kernel's
+// registers would not survive a context switch. Other components make no difference.
+TEST(Dispatch, Avx512NeedsEveryRegisterStateSaved) {
+  const struct {
+    const char* name;
+    std::uint64_t xcr0;
+    bool want;
+  } kCases[] = {
+      {"x87, SSE, AVX, mask, ZMM_Hi256, Hi16_ZMM", 0xe7, true},
+      {"the same with protection keys", 0x2e7, true},
+      {"everything but x87", 0xe6, true},
+      {"AVX only (an AVX2 system)", 0x07, false},
+      {"no mask registers", 0xc7, false},
+      {"no upper halves of zmm0-15", 0xa7, false},
+      {"no zmm16-31", 0x67, false},
+      {"no AVX state", 0xe3, false},
+      {"no SSE state", 0xe5, false},
+      {"nothing", 0, false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(mindist::internal::SavesAvx512State(c.xcr0), c.want) << c.name;
   }
 }
 
