@@ -74,6 +74,13 @@ std::vector<Contender> Contenders() {
                           },
                           Integer{1} << 14});
   }
+#if defined(MINDIST_LITERAL_NATIVE_NAME)
+  contenders.push_back({MINDIST_LITERAL_NATIVE_NAME,
+                        [](Sequence arr, Integer n) {
+                          return mindist_bench::LiteralMinDistNative(arr.data(), n, kX, kY);
+                        },
+                        Integer{1} << 14});
+#endif
   return contenders;
 }
 
