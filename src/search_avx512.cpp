@@ -67,6 +67,24 @@ constexpr int kBatch = 8;  // earlier positions that share one pass
   return _mm512_mask_cmpeq_epi64_mask(lanes, _mm512_maskz_loadu_epi64(lanes, at), value);
 }
 
+// The smaller of `a` and `b` in each lane, unsigned. (The unmasked intrinsic's undefined
+// pass-through makes GCC 12 warn of an uninitialised value.)
+[[gnu::target("avx512f")]] __m512i Least(__m512i a, __m512i b) noexcept {
+  return _mm512_maskz_min_epu64(static_cast<__mmask8>(0xFF), a, b);
+}
+
+// Whether some lane of `lanes` is zero.
+[[gnu::target("avx512f")]] bool AnyZero(__m512i lanes) noexcept {
+  return _mm512_testn_epi64_mask(lanes, lanes) != 0;
+}
+
+// The smallest of eight vectors in each lane: zero in a lane where one of them is. Taken as a tree,
+// so that the steps do not wait on each other.
+[[gnu::target("avx512f")]] __m512i LeastOfEight(const __m512i (&lanes)[8]) noexcept {
+  return Least(Least(Least(lanes[0], lanes[1]), Least(lanes[2], lanes[3])),
+               Least(Least(lanes[4], lanes[5]), Least(lanes[6], lanes[7])));
+}
+
 // The first positions in [lo, hi) holding `a` and `b`, each `hi` where there is none.
 struct Firsts {
   Integer a;
@@ -122,17 +140,20 @@ template <bool kBothValues>
     TakePiece(found_a, pos, Equal(arr + pos, all_a));
     if constexpr (kBothValues) TakePiece(found_b, pos, Equal(arr + pos, all_b));
   }
+  // A lane holds a value exactly where its xor with it is zero; whether a group holds it is then
+  // found with vector instructions and one test, which leaves the mask registers to the pieces.
   for (Integer group = vectors - kGroup; group >= head; group -= kGroup) {
-    unsigned any_a = 0;
-    unsigned any_b = 0;
+    __m512i diff_a[kGroupVectors];
+    __m512i diff_b[kGroupVectors];
 #pragma GCC unroll 8
     for (Integer v = 0; v < kGroupVectors; ++v) {
       const __m512i values = Load(arr + group + v * kLanes);
-      any_a |= _mm512_cmpeq_epi64_mask(values, all_a);
-      if constexpr (kBothValues) any_b |= _mm512_cmpeq_epi64_mask(values, all_b);
+      diff_a[v] = _mm512_xor_si512(values, all_a);
+      if constexpr (kBothValues) diff_b[v] = _mm512_xor_si512(values, all_b);
     }
-    found_a = any_a != 0 ? Found{group, true} : found_a;
-    if constexpr (kBothValues) found_b = any_b != 0 ? Found{group, true} : found_b;
+    found_a = AnyZero(LeastOfEight(diff_a)) ? Found{group, true} : found_a;
+    if constexpr (kBothValues)
+      found_b = AnyZero(LeastOfEight(diff_b)) ? Found{group, true} : found_b;
   }
   TakePiece(found_a, lo, EqualFirst(arr + lo, head - lo, all_a));
   if constexpr (kBothValues) TakePiece(found_b, lo, EqualFirst(arr + lo, head - lo, all_b));
@@ -148,32 +169,39 @@ template <bool kBothValues>
   return static_cast<__mmask8>(EqualFirst(at, count, all_x) | EqualFirst(at, count, all_y));
 }
 
-// The same for a whole vector.
-[[gnu::target("avx512f")]] __mmask8 Hits(const Integer* at, __m512i all_x, __m512i all_y) noexcept {
+// Zero in the lanes of the vector at `at` that hold x or y: the smaller of the lane's differences
+// (xor) from them.
+[[gnu::target("avx512f")]] __m512i Nearer(const Integer* at, __m512i all_x,
+                                          __m512i all_y) noexcept {
   const __m512i values = Load(at);
-  return static_cast<__mmask8>(_mm512_cmpeq_epi64_mask(values, all_x) |
-                               _mm512_cmpeq_epi64_mask(values, all_y));
+  return Least(_mm512_xor_si512(values, all_x), _mm512_xor_si512(values, all_y));
 }
 
-// The first position in [lo, hi) holding `x` or `y`, or `hi` where there is none. The first
-// vector's worth is read from `lo` itself, since the next match is often near; whole vectors then
-// follow from the next 64-byte boundary, four tested at once.
+// Whether any of the kGroup positions from `at` holds x or y, found with vector instructions and
+// one test.
+[[gnu::target("avx512f")]] bool GroupHolds(const Integer* at, __m512i all_x,
+                                           __m512i all_y) noexcept {
+  __m512i nearer[kGroupVectors];
+#pragma GCC unroll 8
+  for (Integer v = 0; v < kGroupVectors; ++v) nearer[v] = Nearer(at + v * kLanes, all_x, all_y);
+  return AnyZero(LeastOfEight(nearer));
+}
+
+// The first position in [lo, hi) holding `x` or `y`, or `hi` where there is none. Since the next
+// match is often near, `lo` itself is tried first, then a vector's worth read from `lo`; whole
+// vectors then follow from the next 64-byte boundary, a group tested at once.
 [[gnu::target("avx512f")]] Integer NextMatch(const Integer* arr, Integer lo, Integer hi, Integer x,
                                              Integer y) noexcept {
+  if (lo >= hi) return hi;
+  if (arr[lo] == x || arr[lo] == y) return lo;
   const __m512i all_x = _mm512_set1_epi64(x);
   const __m512i all_y = _mm512_set1_epi64(y);
   const Integer first = std::min(hi - lo, kLanes);
-  if (first <= 0) return hi;
   const __mmask8 near = HitsFirst(arr + lo, first, all_x, all_y);
   if (near != 0) return lo + Lowest(near);
   // [lo, pos) is done: pos is the first 64-byte boundary after lo, at most a vector on.
   Integer pos = std::min(hi, lo + (ToBoundary(arr, lo) == 0 ? kLanes : ToBoundary(arr, lo)));
-  for (; pos + 4 * kLanes <= hi; pos += 4 * kLanes) {
-    const unsigned any = Hits(arr + pos, all_x, all_y) | Hits(arr + pos + kLanes, all_x, all_y) |
-                         Hits(arr + pos + 2 * kLanes, all_x, all_y) |
-                         Hits(arr + pos + 3 * kLanes, all_x, all_y);
-    if (any != 0) break;
-  }
+  while (pos + kGroup <= hi && !GroupHolds(arr + pos, all_x, all_y)) pos += kGroup;
   for (; pos < hi; pos += kLanes) {
     const __mmask8 lanes = HitsFirst(arr + pos, std::min(hi - pos, kLanes), all_x, all_y);
     if (lanes != 0) return pos + Lowest(lanes);
@@ -255,33 +283,15 @@ struct Masks {
   return found;
 }
 
-// The smaller of `a` and `b` in each lane, unsigned. (The unmasked intrinsic's undefined
-// pass-through makes GCC 12 warn of an uninitialised value.)
-[[gnu::target("avx512f")]] __m512i Least(__m512i a, __m512i b) noexcept {
-  return _mm512_maskz_min_epu64(static_cast<__mmask8>(0xFF), a, b);
-}
-
-// Whether any of the kBlock positions from `at` holds x or y, found without mask registers: a
-// lane's value is x or y exactly where the smaller of its differences (xor) from them is zero,
-// and the smallest over the block's eight vectors has a zero lane exactly where one of them does.
-[[gnu::target("avx512f")]] bool BlockHolds(const Integer* at, __m512i all_x,
-                                           __m512i all_y) noexcept {
-  __m512i least = _mm512_set1_epi64(-1);
-#pragma GCC unroll 8
-  for (Integer k = 0; k < kBlock; k += kLanes) {
-    const __m512i values = Load(at + k);
-    least = Least(least, Least(_mm512_xor_si512(values, all_x), _mm512_xor_si512(values, all_y)));
-  }
-  return _mm512_testn_epi64_mask(least, least) != 0;
-}
-
 // The masks of the whole block of kBlock positions from `at`: eight vector loads, each compared
 // with x and y into mask registers. Joining the masks in general registers measured faster than
 // joining them in mask registers, which competes with the compares.
 [[gnu::target("avx512f")]] Masks WholeBlockMasks(const Integer* at, __m512i all_x,
                                                  __m512i all_y) noexcept {
   Masks found{0, 0};
-  if (!BlockHolds(at, all_x, all_y)) return found;
+  // A block of kGroup positions: most blocks of a long run without x or y stop here.
+  static_assert(kBlock == kGroup);
+  if (!GroupHolds(at, all_x, all_y)) return found;
 #pragma GCC unroll 8
   for (Integer k = 0; k < kBlock; k += kLanes) {
     const __m512i values = Load(at + k);
