@@ -40,7 +40,7 @@ constexpr int kBatch = 8;  // earlier positions that share one pass
   return static_cast<__mmask8>((1U << count) - 1U);
 }
 
-// The lowest lane set in `lanes`, which must not be empty.
+// The lowest lane set in `lanes`; 32 for none.
 [[nodiscard]] Integer Lowest(__mmask8 lanes) noexcept {
   return std::countr_zero(static_cast<unsigned>(lanes));
 }
@@ -99,9 +99,10 @@ struct Found {
 };
 
 // Records the piece starting at `start` whose lanes `lanes` hold the value, if any does.
+// Without a branch: on random values whether a piece holds the value is a coin toss.
 void TakePiece(Found& found, Integer start, __mmask8 lanes) noexcept {
-  if (lanes == 0) return;
-  found = {start + Lowest(lanes), false};
+  const Found piece{start + Lowest(lanes), false};  // Lowest of no lanes is defined, and not taken
+  found = lanes != 0 ? piece : found;
 }
 
 // The exact position of a `found` that may be a whole group's start.
@@ -190,8 +191,10 @@ template <bool kBothValues>
 // The first position in [lo, hi) holding `x` or `y`, or `hi` where there is none. Since the next
 // match is often near, `lo` itself is tried first, then a vector's worth read from `lo`; whole
 // vectors then follow from the next 64-byte boundary, a group tested at once.
-[[gnu::target("avx512f")]] Integer NextMatch(const Integer* arr, Integer lo, Integer hi, Integer x,
-                                             Integer y) noexcept {
+[[gnu::target("avx512f"), gnu::always_inline]] inline Integer NextMatch(const Integer* arr,
+                                                                        Integer lo, Integer hi,
+                                                                        Integer x,
+                                                                        Integer y) noexcept {
   if (lo >= hi) return hi;
   if (arr[lo] == x || arr[lo] == y) return lo;
   const __m512i all_x = _mm512_set1_epi64(x);
