@@ -284,7 +284,11 @@ struct Pass {
   const std::uint64_t to_x = (first_y - pass.last_x) | none_y;
   const std::uint64_t to_y = (first_x - pass.last_y) | none_x;
   pass.min_dist = std::min(pass.min_dist, std::min(to_x, to_y));
-  const auto below = static_cast<unsigned>(std::min<std::uint64_t>(pass.min_dist, 64));
+  // Pairs within the block need both values in it, and lie no further apart than its first and
+  // last match.
+  const Mask any = xs | ys;
+  const auto span = static_cast<unsigned>(63 - __builtin_clzll(any) - __builtin_ctzll(any));
+  const std::uint64_t below = std::min<std::uint64_t>(pass.min_dist, span + 1) & ~(none_x | none_y);
   for (unsigned d = 1; d < below; ++d) {
     if ((((xs << d) & ys) | ((ys << d) & xs)) != 0) {
       pass.min_dist = d;
