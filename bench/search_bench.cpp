@@ -148,7 +148,7 @@ std::vector<Integer> NoMatch(Integer n) {
 constexpr std::array<Integer, 10> kShortCounts = {16, 24, 32, 40, 48, 56, 64, 80, 96, 128};
 
 // The same for minDistOnePass, whose vector kernel pays off sooner.
-constexpr std::array<Integer, 8> kShortOnePassCounts = {8, 12, 16, 20, 24, 32, 48, 64};
+constexpr std::array<Integer, 10> kShortOnePassCounts = {8, 12, 16, 24, 32, 48, 64, 96, 128, 256};
 
 void Register(const std::string& input, std::vector<Integer> (*make)(Integer),
               const Contender& contender, Integer n, bool every_pair) {

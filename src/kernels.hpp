@@ -75,8 +75,11 @@ struct Kernel {
 // minDist uses ScanScalar.
 inline constexpr Integer kShortestForVectors = 40;
 
-// The same for minDistOnePass and OnePassScalar.
-inline constexpr Integer kShortestForOnePassVectors = 16;
+// The same for minDistOnePass and OnePassScalar. Below 32 positions the AVX2 pass has no whole
+// block of 32 and takes every position one by one, so the portable pass is faster; from 32 on it
+// was faster on random values, alternating values and values without a match (measured by the
+// benchmarks' short counts).
+inline constexpr Integer kShortestForOnePassVectors = 32;
 
 // minDist's whole contract, the count and its bounds included, with `scan` doing the search.
 [[nodiscard]] Integer MinDistWith(Scan scan, Sequence arr, Integer n, Integer x,

@@ -197,43 +197,53 @@ template <bool kBothValues>
 namespace avx2 {
 namespace {
 
-constexpr Integer kBlock = 32;  // positions one mask covers: 8 vectors
-
-// Where x and y stand in a block of up to kBlock positions: bit 2k is set when the block's k-th
-// position holds x, bit 2k + 1 when it holds y.
+// Where a value stands in a block of up to 64 positions: bit k is set when the block's k-th
+// position holds it.
 using Mask = std::uint64_t;
-constexpr Mask kEvenBits = 0x5555'5555'5555'5555;
 
-// The lanes of the vector at `at` holding x in the low, and y in the high half of each lane.
-[[gnu::target("avx2")]] __m256i XyLanes(const Integer* at, __m256i all_x, __m256i all_y) noexcept {
-  const __m256i values = Load(at);
-  return _mm256_blend_epi32(_mm256_cmpeq_epi64(values, all_x), _mm256_cmpeq_epi64(values, all_y),
-                            0b1010'1010);
+// Where x and y stand in a block of up to 64 positions.
+struct Masks {
+  Mask x;
+  Mask y;
+};
+
+// One 32-bit lane for each of the eight positions in the compare results `a` and `b` (all ones or
+// all zeros in each 64-bit lane): the low halves of a's lanes and b's, in the order a0 a1 b0 b1 in
+// the low 128 bits and a2 a3 b2 b3 in the high ones.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LowHalves(__m256i a,
+                                                                     __m256i b) noexcept {
+  return _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0b10'00'10'00));
 }
 
-// The mask of the 16 positions from `at`, four vectors. Packing halves each lane twice, which
-// leaves four bytes for each pair of positions, in the order vector 0's first pair, vector 1's
-// first pair, ..., vector 0's second pair, ...; one permutation puts them in position order.
-[[gnu::target("avx2"), gnu::always_inline]] inline Mask SixteenMask(const Integer* at,
-                                                                    __m256i all_x,
-                                                                    __m256i all_y) noexcept {
-  const __m256i first =
-      _mm256_packs_epi32(XyLanes(at, all_x, all_y), XyLanes(at + kLanes, all_x, all_y));
-  const __m256i second = _mm256_packs_epi32(XyLanes(at + 2 * kLanes, all_x, all_y),
-                                            XyLanes(at + 3 * kLanes, all_x, all_y));
-  const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packs_epi16(first, second),
-                                                    _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+// The mask of 32 positions from four LowHalves of theirs, in order. Packing twice leaves one byte
+// for each position, but the packs work within each 128-bit half: in the low half of the result
+// stand positions 0, 1, 4, 5, 8, 9, ..., in the high half 2, 3, 6, 7, ... One permutation of
+// 32-bit pieces and one of bytes within each half put them in order, and the top bit of each byte
+// gives the mask.
+[[gnu::target("avx2"), gnu::always_inline]] inline Mask Gather(__m256i h0, __m256i h1, __m256i h2,
+                                                               __m256i h3) noexcept {
+  const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(h0, h1), _mm256_packs_epi32(h2, h3));
+  const __m256i pieces =
+      _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  const __m256i ordered = _mm256_shuffle_epi8(
+      pieces, _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15, 0, 1, 4, 5, 2,
+                               3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(ordered));
 }
 
-// The mask of the `count` (below kBlock) positions from `at`, one by one.
-Mask FewMask(const Integer* at, Integer count, Integer x, Integer y) noexcept {
-  Mask found = 0;
-  for (Integer k = 0; k < count; ++k) {
-    found |= static_cast<Mask>(at[k] == x) << (2 * k);
-    found |= static_cast<Mask>(at[k] == y) << (2 * k + 1);
+// The masks of the 32 positions from `at`. Each vector is loaded once and compared with both.
+[[gnu::target("avx2"), gnu::always_inline]] inline Masks Masks32(const Integer* at, __m256i all_x,
+                                                                 __m256i all_y) noexcept {
+  __m256i hx[4];
+  __m256i hy[4];
+  for (int pair = 0; pair < 4; ++pair) {
+    const __m256i a = Load(at + 2 * pair * kLanes);
+    const __m256i b = Load(at + (2 * pair + 1) * kLanes);
+    hx[pair] = LowHalves(_mm256_cmpeq_epi64(a, all_x), _mm256_cmpeq_epi64(b, all_x));
+    hy[pair] = LowHalves(_mm256_cmpeq_epi64(a, all_y), _mm256_cmpeq_epi64(b, all_y));
   }
-  return found;
+  return {Gather(hx[0], hx[1], hx[2], hx[3]), Gather(hy[0], hy[1], hy[2], hy[3])};
 }
 
 // What the pass remembers: where x and y were seen last, and the smallest distance so far. As in
@@ -246,38 +256,51 @@ struct Pass {
   std::uint64_t min_dist = MaxInt;
 };
 
-// Takes in the block that starts at position `base` and holds x and y where `found` says. A pair
-// ends in the block either with its later position only, and then the nearest one is from the
-// block's first x (or y) back to the last y (or x) before the block, or with both, at a distance
-// d below kBlock where the x bits shifted by d positions meet the y bits, or the other way round;
-// only distances below the smallest so far are tried. With x == y both sets of bits are the same
-// and the same steps find the smallest gap between two of them.
+// Takes in the one position `pos` holding `value`, as the portable pass does.
+[[gnu::always_inline]] inline void Step(Pass& pass, std::uint64_t pos, Integer value, Integer x,
+                                        Integer y) noexcept {
+  constexpr auto kNoPair = static_cast<std::uint64_t>(MaxInt);
+  const std::uint64_t to_y = value == x ? pos - pass.last_y : kNoPair;
+  const std::uint64_t to_x = value == y ? pos - pass.last_x : kNoPair;
+  pass.min_dist = std::min(pass.min_dist, std::min(to_y, to_x));
+  pass.last_x = value == x ? pos : pass.last_x;
+  pass.last_y = value == y ? pos : pass.last_y;
+}
+
+// Takes in the block of up to 64 positions that starts at position `base` and holds x and y where
+// `xs` and `ys` say. A pair ends in the block either with its later position only, and then the
+// nearest one is from the block's first x (or y) back to the last y (or x) before the block, or
+// with both, at a distance d where `xs` shifted by d meets `ys`, or the other way round; only
+// distances below the smallest so far are tried. With x == y the two masks are the same and the
+// same steps find the smallest gap between two of its bits.
 [[gnu::target("avx2"), gnu::always_inline]] inline void Take(Pass& pass, std::uint64_t base,
-                                                             Mask found) noexcept {
-  if (found == 0) return;
-  const Mask xs = found & kEvenBits;
-  const Mask ys = found >> 1 & kEvenBits;
+                                                             Mask xs, Mask ys) noexcept {
+  if ((xs | ys) == 0) return;
   // On random values whether a block holds x, or y, is often a coin toss, which a branch would
   // guess wrong; so each choice below is made with bit masks instead. `none_x` is all ones when
   // the block holds no x, and zero otherwise. The guard bits keep the counts defined for no bits.
   const std::uint64_t none_x = 0 - static_cast<std::uint64_t>(xs == 0);
   const std::uint64_t none_y = 0 - static_cast<std::uint64_t>(ys == 0);
   constexpr Mask kTopBit = Mask{1} << 63;
-  const std::uint64_t first_x = base + static_cast<unsigned>(__builtin_ctzll(xs | kTopBit)) / 2;
-  const std::uint64_t first_y = base + static_cast<unsigned>(__builtin_ctzll(ys | kTopBit)) / 2;
+  const std::uint64_t first_x = base + static_cast<unsigned>(__builtin_ctzll(xs | kTopBit));
+  const std::uint64_t first_y = base + static_cast<unsigned>(__builtin_ctzll(ys | kTopBit));
   // Without a y (an x) in the block, no pair ends at one: all ones is more than any distance.
   const std::uint64_t to_x = (first_y - pass.last_x) | none_y;
   const std::uint64_t to_y = (first_x - pass.last_y) | none_x;
   pass.min_dist = std::min(pass.min_dist, std::min(to_x, to_y));
-  const auto below = static_cast<unsigned>(std::min<std::uint64_t>(pass.min_dist, kBlock));
+  // Pairs within the block need both values in it, and lie no further apart than its first and
+  // last match.
+  const Mask any = xs | ys;
+  const auto span = static_cast<unsigned>(63 - __builtin_clzll(any) - __builtin_ctzll(any));
+  const std::uint64_t below = std::min<std::uint64_t>(pass.min_dist, span + 1) & ~(none_x | none_y);
   for (unsigned d = 1; d < below; ++d) {
-    if ((((xs << 2 * d) & ys) | ((ys << 2 * d) & xs)) != 0) {
+    if ((((xs << d) & ys) | ((ys << d) & xs)) != 0) {
       pass.min_dist = d;
       break;
     }
   }
-  const std::uint64_t last_x = base + static_cast<unsigned>(63 - __builtin_clzll(xs | 1)) / 2;
-  const std::uint64_t last_y = base + static_cast<unsigned>(63 - __builtin_clzll(ys | 1)) / 2;
+  const std::uint64_t last_x = base + static_cast<unsigned>(63 - __builtin_clzll(xs | 1));
+  const std::uint64_t last_y = base + static_cast<unsigned>(63 - __builtin_clzll(ys | 1));
   pass.last_x = (last_x & ~none_x) | (pass.last_x & none_x);
   pass.last_y = (last_y & ~none_y) | (pass.last_y & none_y);
 }
@@ -285,30 +308,37 @@ struct Pass {
 }  // namespace
 }  // namespace avx2
 
-// The positions are taken a block of kBlock at a time: eight vector loads, each compared with x
-// and y, give a 64-bit mask of where they stand, and the block is resolved from the mask. A block
-// without a match changes nothing and is passed over. The blocks start at a 32-byte boundary; the
-// few positions before it and the ones after the last whole block are read one by one, as shorter
-// blocks, so nothing outside the sequence is read.
+// The positions are taken 64 at a time: sixteen vector loads, each compared with x and y, give a
+// 64-bit mask of where each stands, and the block is resolved from the masks; a block without a
+// match changes nothing. The blocks start at a 32-byte boundary. The few positions before it are
+// taken one by one, as in the portable pass; after the last whole block come one block of 32 if
+// there is room, then again single positions, so nothing outside the sequence is read.
 [[gnu::target("avx2")]] Integer OnePassAvx2(Sequence arr, Integer x, Integer y) noexcept {
-  using avx2::FewMask;
-  using avx2::kBlock;
-  using avx2::SixteenMask;
+  using avx2::Masks;
+  using avx2::Masks32;
+  constexpr Integer kHalf = 32;
   const Integer* const data = arr.data();
   const auto n = static_cast<Integer>(arr.size());
   avx2::Pass pass;
   const auto address = reinterpret_cast<std::uintptr_t>(data);
-  Integer pos = std::min(n, static_cast<Integer>((32 - address % 32) % 32 / sizeof(Integer)));
-  if (pos > 0) avx2::Take(pass, 0, FewMask(data, pos, x, y));
+  const Integer head =
+      std::min(n, static_cast<Integer>((32 - address % 32) % 32 / sizeof(Integer)));
+  Integer pos = 0;
+  for (; pos < head; ++pos) avx2::Step(pass, static_cast<std::uint64_t>(pos), data[pos], x, y);
   const __m256i all_x = _mm256_set1_epi64x(x);
   const __m256i all_y = _mm256_set1_epi64x(y);
-  for (; pos + kBlock <= n; pos += kBlock) {
-    const avx2::Mask found = SixteenMask(data + pos, all_x, all_y) |
-                             SixteenMask(data + pos + kBlock / 2, all_x, all_y) << kBlock;
-    avx2::Take(pass, static_cast<std::uint64_t>(pos), found);
+  for (; pos + 2 * kHalf <= n; pos += 2 * kHalf) {
+    const Masks low = Masks32(data + pos, all_x, all_y);
+    const Masks high = Masks32(data + pos + kHalf, all_x, all_y);
+    avx2::Take(pass, static_cast<std::uint64_t>(pos), low.x | high.x << kHalf,
+               low.y | high.y << kHalf);
   }
-  if (pos < n)
-    avx2::Take(pass, static_cast<std::uint64_t>(pos), FewMask(data + pos, n - pos, x, y));
+  if (pos + kHalf <= n) {
+    const Masks masks = Masks32(data + pos, all_x, all_y);
+    avx2::Take(pass, static_cast<std::uint64_t>(pos), masks.x, masks.y);
+    pos += kHalf;
+  }
+  for (; pos < n; ++pos) avx2::Step(pass, static_cast<std::uint64_t>(pos), data[pos], x, y);
   return static_cast<Integer>(pass.min_dist);
 }
 
