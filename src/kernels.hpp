@@ -20,8 +20,8 @@ using Scan = Integer (*)(Sequence arr, Integer x, Integer y) noexcept;
 // The same scan with 256-bit AVX2 vectors. Only for CPUs that have AVX2.
 [[nodiscard]] Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept;
 
-// The same scan with 512-bit AVX-512 vectors. Only for CPUs that have AVX-512F, under an operating
-// system that saves the mask and 512-bit registers (SavesAvx512State).
+// The same scan with 512-bit AVX-512 vectors. Only for CPUs that have AVX-512F and AVX-512BW, under
+// an operating system that saves the mask and 512-bit registers (SavesAvx512State).
 [[nodiscard]] Integer ScanAvx512(Sequence arr, Integer x, Integer y) noexcept;
 
 // Whether an operating system that enables the state components `xcr0` (the XCR0 register, as

@@ -47,7 +47,7 @@ bool HasAvx2() noexcept {
 // system saves (XCR0).
 bool HasAvx512() noexcept {
   __builtin_cpu_init();
-  if (!__builtin_cpu_supports("avx512f")) return false;
+  if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw")) return false;
   unsigned eax = 0;
   unsigned ebx = 0;
   unsigned ecx = 0;

@@ -1,10 +1,11 @@
 // The scans with AVX-512: eight positions to a 512-bit vector, compared straight into mask
-// registers. Only the functions marked with a target attribute below are compiled for AVX-512, and
-// they are called only where the CPU has the subsets they name and the operating system saves the
-// mask and 512-bit registers; the file itself is built for baseline x86-64, like the rest of the
-// library. So any inline function or template this file emits a copy of (from the standard
-// headers, say) is baseline code, and whichever copy the linker keeps runs on any CPU. Apart from
-// ScanAvx512 and OnePassAvx512, everything compiled for AVX-512 here has internal linkage.
+// registers. Only the functions marked with a target attribute below are compiled for AVX-512 (the
+// foundation, AVX-512F, and for 64-bit masks of bytes AVX-512BW), and they are called only where
+// the CPU has both and the operating system saves the mask and 512-bit registers; the file itself
+// is built for baseline x86-64, like the rest of the library. So any inline function or template
+// this file emits a copy of (from the standard headers, say) is baseline code, and whichever copy
+// the linker keeps runs on any CPU. Apart from ScanAvx512 and OnePassAvx512, everything compiled
+// for AVX-512 here has internal linkage.
 //
 // Pieces shorter than a vector are read with masked loads, whose mask covers only positions inside
 // the range: the lanes left out are not read at all, so nothing outside the range is touched.
@@ -13,9 +14,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <limits>
 
 #include "kernels.hpp"
+#include "one_pass_block.hpp"
 
 // Disabled in this file, each for a reason:
 //  pointer arithmetic: addresses of the sequence's elements are computed from its start, and every
@@ -286,84 +287,78 @@ struct Masks {
   return found;
 }
 
-// The masks of the whole block of kBlock positions from `at`: eight vector loads, each compared
-// with x and y into mask registers. Joining the masks in general registers measured faster than
-// joining them in mask registers, which competes with the compares.
-[[gnu::target("avx512f")]] Masks WholeBlockMasks(const Integer* at, __m512i all_x,
-                                                 __m512i all_y) noexcept {
-  Masks found{0, 0};
-  // A block of kGroup positions: most blocks of a long run without x or y stop here.
-  static_assert(kBlock == kGroup);
-  if (!GroupHolds(at, all_x, all_y)) return found;
-#pragma GCC unroll 8
-  for (Integer k = 0; k < kBlock; k += kLanes) {
-    const __m512i values = Load(at + k);
-    found.x |= std::uint64_t{_mm512_cmpeq_epi64_mask(values, all_x)} << k;
-    found.y |= std::uint64_t{_mm512_cmpeq_epi64_mask(values, all_y)} << k;
-  }
-  return found;
+// Each lane's byte of the vector `lanes`, narrowed with unsigned saturation: zero stays zero and
+// any other value stays non-zero. (The unmasked intrinsics' undefined pass-through makes GCC 12
+// warn of an uninitialised value, here and below.)
+[[gnu::target("avx512f")]] __m128i NarrowToBytes(__m512i lanes) noexcept {
+  return _mm512_maskz_cvtusepi64_epi8(static_cast<__mmask8>(0xFF), lanes);
 }
 
-// What the pass remembers: where x and y were seen last, and the smallest distance so far. As in
-// the portable pass, "not seen yet" is the smallest Integer and distances are unsigned, so that
-// from there every position is more than MaxInt away.
-struct Pass {
-  static constexpr auto kNotSeen = static_cast<std::uint64_t>(std::numeric_limits<Integer>::min());
-  std::uint64_t last_x = kNotSeen;
-  std::uint64_t last_y = kNotSeen;
-  std::uint64_t min_dist = MaxInt;
-};
+// The 64-bit mask of where `value` stands in the eight vectors `values`, the first vector's lanes
+// in the lowest bits. A vector's xor with `value` is zero exactly in the lanes that hold it; each
+// lane narrowed to a byte, the eight vectors' bytes are put side by side, and one test of the 64
+// bytes gives the mask. Building the mask from eight compares in mask registers measured slower:
+// their moves and joins compete with the block's resolution for the general registers' units.
+[[gnu::target("avx512f,avx512bw")]] std::uint64_t BlockMask(const __m512i (&values)[8],
+                                                            __m512i value) noexcept {
+  __m128i pairs[4];
+#pragma GCC unroll 4
+  for (int pair = 0; pair < 4; ++pair) {
+    pairs[pair] = _mm_unpacklo_epi64(NarrowToBytes(_mm512_xor_si512(values[2 * pair], value)),
+                                     NarrowToBytes(_mm512_xor_si512(values[2 * pair + 1], value)));
+  }
+  const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs[0]), pairs[1], 1);
+  const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs[2]), pairs[3], 1);
+  const __m512i bytes =
+      _mm512_maskz_inserti64x4(static_cast<__mmask8>(0xFF), _mm512_castsi256_si512(low), high, 1);
+  return _cvtmask64_u64(_mm512_testn_epi8_mask(bytes, bytes));
+}
 
-// Takes in the block that starts at position `base` and holds x and y where `found` says, as the
-// AVX2 pass does with its narrower blocks: a pair that ends in the block starts before it, from
-// the last x (or y) seen, or inside it, at a distance d below kBlock where one mask shifted by d
-// meets the other; only distances below the smallest so far are tried.
-[[gnu::always_inline]] inline void Take(Pass& pass, std::uint64_t base, Masks found) noexcept {
-  if ((found.x | found.y) == 0) return;
-  if (found.y != 0) {
-    pass.min_dist = std::min(pass.min_dist,
-                             base + static_cast<unsigned>(std::countr_zero(found.y)) - pass.last_x);
-  }
-  if (found.x != 0) {
-    pass.min_dist = std::min(pass.min_dist,
-                             base + static_cast<unsigned>(std::countr_zero(found.x)) - pass.last_y);
-  }
-  const auto below = static_cast<unsigned>(std::min<std::uint64_t>(pass.min_dist, kBlock));
-  for (unsigned d = 1; d < below; ++d) {
-    if ((((found.x << d) & found.y) | ((found.y << d) & found.x)) != 0) {
-      pass.min_dist = d;
-      break;
-    }
-  }
-  constexpr unsigned kTop = kBlock - 1;
-  if (found.x != 0) pass.last_x = base + kTop - static_cast<unsigned>(std::countl_zero(found.x));
-  if (found.y != 0) pass.last_y = base + kTop - static_cast<unsigned>(std::countl_zero(found.y));
+// The masks of the whole block of kBlock positions from `at`: eight vector loads, each used for
+// both values.
+[[gnu::target("avx512f,avx512bw")]] Masks WholeBlockMasks(const Integer* at, __m512i all_x,
+                                                          __m512i all_y) noexcept {
+  __m512i values[kBlock / kLanes];
+#pragma GCC unroll 8
+  for (Integer v = 0; v < kBlock / kLanes; ++v) values[v] = Load(at + v * kLanes);
+  return {BlockMask(values, all_x), BlockMask(values, all_y)};
 }
 
 }  // namespace
 }  // namespace avx512
 
-// The AVX2 pass with wider vectors and blocks: eight vector loads, each compared with x and y into
-// mask registers, give two 64-bit masks of where they stand in a block of kBlock positions, which
-// is resolved from the masks. The blocks start at a 64-byte boundary; the few positions before it
-// and the ones after the last whole block are taken as shorter blocks, read with masked loads.
-[[gnu::target("avx512f")]] Integer OnePassAvx512(Sequence arr, Integer x, Integer y) noexcept {
+// The AVX2 pass with wider vectors: eight vector loads give the two 64-bit masks of where x and y
+// stand in a block of kBlock positions, which is resolved from the masks as the AVX2 pass resolves
+// its blocks. The blocks start at a 64-byte boundary; the few positions before it and the ones
+// after the last whole block are taken as shorter blocks, read with masked loads.
+[[gnu::target("avx512f,avx512bw")]] Integer OnePassAvx512(Sequence arr, Integer x,
+                                                          Integer y) noexcept {
   using avx512::BlockMasks;
   using avx512::kBlock;
+  using avx512::Masks;
   const Integer* const data = arr.data();
   const auto n = static_cast<Integer>(arr.size());
   const __m512i all_x = _mm512_set1_epi64(x);
   const __m512i all_y = _mm512_set1_epi64(y);
-  avx512::Pass pass;
+  one_pass::Pass pass;
   Integer pos = std::min(n, avx512::ToBoundary(data, 0));
-  if (pos > 0) avx512::Take(pass, 0, BlockMasks(data, pos, all_x, all_y));
+  if (pos > 0) {
+    const Masks head = BlockMasks(data, pos, all_x, all_y);
+    one_pass::Take(pass, 0, head.x, head.y);
+  }
+  // After a block without x or y, the next is first tested for either with vector instructions and
+  // one test, which is cheaper than its masks; in a long run without them that is all it costs.
+  static_assert(kBlock == avx512::kGroup);
+  bool quiet = false;  // whether the last block held neither value
   for (; pos + kBlock <= n; pos += kBlock) {
-    avx512::Take(pass, static_cast<std::uint64_t>(pos),
-                 avx512::WholeBlockMasks(data + pos, all_x, all_y));
+    if (quiet && !avx512::GroupHolds(data + pos, all_x, all_y)) continue;
+    const Masks block = avx512::WholeBlockMasks(data + pos, all_x, all_y);
+    quiet = (block.x | block.y) == 0;
+    one_pass::Take(pass, static_cast<std::uint64_t>(pos), block.x, block.y);
   }
   if (pos < n) {
-    avx512::Take(pass, static_cast<std::uint64_t>(pos),
-                 BlockMasks(data + pos, n - pos, all_x, all_y));
+    const Masks tail = BlockMasks(data + pos, n - pos, all_x, all_y);
+    one_pass::Take(pass, static_cast<std::uint64_t>(pos), tail.x, tail.y);
   }
   return static_cast<Integer>(pass.min_dist);
 }
