@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "kernels.hpp"
@@ -303,7 +304,7 @@ struct Masks {
                                                             __m512i value) noexcept {
   __m128i pairs[4];
 #pragma GCC unroll 4
-  for (int pair = 0; pair < 4; ++pair) {
+  for (std::size_t pair = 0; pair < 4; ++pair) {
     pairs[pair] = _mm_unpacklo_epi64(NarrowToBytes(_mm512_xor_si512(values[2 * pair], value)),
                                      NarrowToBytes(_mm512_xor_si512(values[2 * pair + 1], value)));
   }
