@@ -63,10 +63,12 @@ bool HasAvx512() noexcept {
 constexpr std::array kKernels = {
     Kernel{"scalar", ScanScalar, OnePassScalar, Always},
 #if defined(MINDIST_AVX2_KERNEL)
-    Kernel{"avx2", ScanAvx2, OnePassAvx2, HasAvx2},
+    Kernel{"avx2", ScanAvx2, OnePassAvx2, HasAvx2, "AVX2"},
 #endif
 #if defined(MINDIST_AVX512_KERNEL)
-    Kernel{"avx512", ScanAvx512, OnePassAvx512, HasAvx512},
+    Kernel{
+        "avx512", ScanAvx512, OnePassAvx512, HasAvx512,
+        "AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit registers"},
 #endif
 };
 

@@ -23,7 +23,10 @@ namespace mindist_test {
 class KernelTest : public testing::TestWithParam<mindist::internal::Kernel> {
  protected:
   void SetUp() override {
-    if (!GetParam().supported()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
+    if (!GetParam().supported()) {
+      GTEST_SKIP() << "this CPU cannot run " << GetParam().name << ", which needs "
+                   << GetParam().needs;
+    }
   }
   // minDist's whole contract, with this test's kernel doing the search.
   [[nodiscard]] static mindist::Integer Search(mindist::Sequence arr, mindist::Integer n,
