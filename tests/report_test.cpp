@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -11,16 +10,15 @@ namespace {
 
 using mindist::Integer;
 
-// Runs WriteReport into a memory stream and returns exactly the bytes it wrote.
+// Runs WriteReport into a temporary file and returns exactly the bytes it wrote, read back.
 std::string Report(Integer x, Integer y, Integer distance) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&data, &size);
-  if (out == nullptr) return "<open_memstream failed>";
+  std::FILE* out = std::tmpfile();
+  if (out == nullptr) return "<tmpfile failed>";
   mindist::WriteReport(out, x, y, distance);
+  std::string text;
+  std::rewind(out);
+  for (int c = 0; (c = std::fgetc(out)) != EOF;) text.push_back(static_cast<char>(c));
   (void)std::fclose(out);
-  std::string text(data, size);
-  std::free(data);
   return text;
 }
 

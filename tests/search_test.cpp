@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX  // no min and max macros, which would hide std::numeric_limits' members
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cstddef>
@@ -240,12 +249,19 @@ TEST_P(Kernels, BoundarySweep) {
   }
 }
 
-// A sequence placed against an inaccessible page: any read outside it stops the test with SIGSEGV,
-// even one within the same cache line or vector.
+// A sequence placed against an inaccessible page: any read outside it stops the test process
+// (SIGSEGV; on Windows an access violation), even one within the same cache line or vector.
 class GuardedMemory {
  public:
-  GuardedMemory() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+  GuardedMemory() : page_(PageSize()) {
     // [inaccessible][usable][inaccessible]
+#ifdef _WIN32
+    base_ = static_cast<std::byte*>(
+        VirtualAlloc(nullptr, 3 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old = 0;
+    ok_ = base_ != nullptr && VirtualProtect(base_, page_, PAGE_NOACCESS, &old) != 0 &&
+          VirtualProtect(base_ + 2 * page_, page_, PAGE_NOACCESS, &old) != 0;
+#else
     void* base =
         mmap(nullptr, 3 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) return;
@@ -254,13 +270,19 @@ class GuardedMemory {
         mprotect(base_ + 2 * page_, page_, PROT_NONE) != 0)
       return;
     ok_ = true;
+#endif
   }
   GuardedMemory(const GuardedMemory&) = delete;
   GuardedMemory& operator=(const GuardedMemory&) = delete;
   GuardedMemory(GuardedMemory&&) = delete;
   GuardedMemory& operator=(GuardedMemory&&) = delete;
   ~GuardedMemory() {
-    if (base_ != nullptr) munmap(base_, 3 * page_);
+    if (base_ == nullptr) return;
+#ifdef _WIN32
+    VirtualFree(base_, 0, MEM_RELEASE);
+#else
+    munmap(base_, 3 * page_);
+#endif
   }
   [[nodiscard]] bool ok() const { return ok_; }
   [[nodiscard]] std::size_t capacity() const { return page_ / sizeof(Integer); }
@@ -274,6 +296,16 @@ class GuardedMemory {
   }
 
  private:
+  static std::size_t PageSize() {
+#ifdef _WIN32
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    return system.dwPageSize;
+#else
+    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
+  }
+
   std::size_t page_;
   std::byte* base_ = nullptr;
   bool ok_ = false;
