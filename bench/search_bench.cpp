@@ -167,6 +167,25 @@ void Register(const std::string& input, std::vector<Integer> (*make)(Integer),
 
 }  // namespace
 
+// The one-pass search from 2^10 positions up to `largest`, in steps of four, and at short counts
+// around its threshold; `min_dist` beside it where its pair-by-pair scan is quick enough (its
+// other runs on these inputs are registered with the pairwise ones).
+void RegisterOnePass(Integer largest, const Contender& min_dist) {
+  struct Input {
+    const char* name;
+    std::vector<Integer> (*make)(Integer);
+  };
+  for (const Input& input : {Input{"Random0to15", Random}, Input{"WorstAlternating", Alternating},
+                             Input{"NoMatch", NoMatch}}) {
+    for (const Contender& c : OnePassContenders()) {
+      for (Integer n = 1 << 10; n <= largest; n *= 4) Register(input.name, input.make, c, n, false);
+      if (c.name.starts_with("literal") || c.name == "read_limit") continue;
+      for (const Integer n : kShortOnePassCounts) Register(input.name, input.make, c, n, false);
+    }
+    if (input.make != Alternating) Register(input.name, input.make, min_dist, 1024, false);
+  }
+}
+
 // Removes --mindist_largest from the arguments, which Google Benchmark would reject, and says
 // whether it was there.
 bool TakeLargestFlag(int& argc, char** argv) {
@@ -221,22 +240,7 @@ int main(int argc, char** argv) {
       for (const Integer n : kShortCounts) Register(input.name, input.make, c, n, every_pair);
     }
   }
-  // The one-pass search from 2^10 positions on, in steps of four; minDist beside it where its
-  // pair-by-pair scan is quick enough (its other runs on these inputs are registered above).
-  for (const Input& input : {Input{"Random0to15", Random}, Input{"WorstAlternating", Alternating},
-                             Input{"NoMatch", NoMatch}}) {
-    for (const Contender& c : OnePassContenders()) {
-      for (Integer n = 1 << 10; n <= largest_one_pass; n *= 4)
-        Register(input.name, input.make, c, n, false);
-    }
-    if (input.make != Alternating)
-      Register(input.name, input.make, contenders.front(), 1024, false);
-    // Short sequences, around minDistOnePass's threshold for the vector kernel.
-    for (const Contender& c : OnePassContenders()) {
-      if (c.name.starts_with("literal") || c.name == "read_limit") continue;
-      for (const Integer n : kShortOnePassCounts) Register(input.name, input.make, c, n, false);
-    }
-  }
+  RegisterOnePass(largest_one_pass, contenders.front());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

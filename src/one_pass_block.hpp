@@ -46,32 +46,37 @@ struct Pass {
 [[gnu::always_inline]] inline void Take(Pass& pass, std::uint64_t base, Mask xs, Mask ys) noexcept {
   if ((xs | ys) == 0) return;
   // On random values whether a block holds x, or y, is often a coin toss, which a branch would
-  // guess wrong; so each choice below is made with bit masks instead. `none_x` is all ones when
-  // the block holds no x, and zero otherwise. The guard bits keep the counts defined for no bits.
+  // guess wrong; so each choice below is a conditional move or a bit mask instead (`none_x` is
+  // all ones when the block holds no x, and zero otherwise). The guard bits keep the counts
+  // defined for a mask without bits, whose results are then not chosen.
   const std::uint64_t none_x = 0 - static_cast<std::uint64_t>(xs == 0);
   const std::uint64_t none_y = 0 - static_cast<std::uint64_t>(ys == 0);
   constexpr Mask kTopBit = Mask{1} << 63;
   const std::uint64_t first_x = base + static_cast<unsigned>(__builtin_ctzll(xs | kTopBit));
   const std::uint64_t first_y = base + static_cast<unsigned>(__builtin_ctzll(ys | kTopBit));
-  // Without a y (an x) in the block, no pair ends at one: all ones is more than any distance.
-  const std::uint64_t to_x = (first_y - pass.last_x) | none_y;
-  const std::uint64_t to_y = (first_x - pass.last_y) | none_x;
+  // Without a y (an x) in the block, no pair ends at one.
+  const std::uint64_t to_x = ys != 0 ? first_y - pass.last_x : MaxInt;
+  const std::uint64_t to_y = xs != 0 ? first_x - pass.last_y : MaxInt;
   pass.min_dist = std::min(pass.min_dist, std::min(to_x, to_y));
   // Pairs within the block need both values in it, and lie no further apart than its first and
-  // last match.
-  const Mask any = xs | ys;
-  const auto span = static_cast<unsigned>(63 - __builtin_clzll(any) - __builtin_ctzll(any));
-  const std::uint64_t below = std::min<std::uint64_t>(pass.min_dist, span + 1) & ~(none_x | none_y);
-  for (unsigned d = 1; d < below; ++d) {
-    if ((((xs << d) & ys) | ((ys << d) & xs)) != 0) {
-      pass.min_dist = d;
-      break;
+  // last match; once the smallest distance is 1 no pair can be closer. (63 ^ the leading zeros is
+  // the highest bit's index, which the compiler reads from one instruction.)
+  if (pass.min_dist > 1) {
+    const Mask any = xs | ys;
+    const auto span = static_cast<unsigned>((63 ^ __builtin_clzll(any)) - __builtin_ctzll(any));
+    const std::uint64_t below =
+        std::min<std::uint64_t>(pass.min_dist, span + 1) & ~(none_x | none_y);
+    for (unsigned d = 1; d < below; ++d) {
+      if ((((xs << d) & ys) | ((ys << d) & xs)) != 0) {
+        pass.min_dist = d;
+        break;
+      }
     }
   }
-  const std::uint64_t last_x = base + static_cast<unsigned>(63 - __builtin_clzll(xs | 1));
-  const std::uint64_t last_y = base + static_cast<unsigned>(63 - __builtin_clzll(ys | 1));
-  pass.last_x = (last_x & ~none_x) | (pass.last_x & none_x);
-  pass.last_y = (last_y & ~none_y) | (pass.last_y & none_y);
+  const std::uint64_t last_x = base + static_cast<unsigned>(63 ^ __builtin_clzll(xs | 1));
+  const std::uint64_t last_y = base + static_cast<unsigned>(63 ^ __builtin_clzll(ys | 1));
+  pass.last_x = xs != 0 ? last_x : pass.last_x;
+  pass.last_y = ys != 0 ? last_y : pass.last_y;
 }
 
 }  // namespace mindist::internal::one_pass

@@ -100,8 +100,10 @@ Integer ScanScalar(Sequence arr, Integer x, Integer y) noexcept {
 // one holding y for the x seen last; both distances are taken from the positions as they stood
 // before this one, so that with x == y a position never pairs with itself. "Not seen yet" is the
 // smallest Integer, and distances are taken as unsigned: from it, any position is more than MaxInt
-// away, so it never wins the minimum. Every step is a compare and a conditional move, without a
-// branch that depends on the data, which measured faster than branching on random values.
+// away, so it never wins the minimum. The choices are plain conditional expressions, which the
+// compiler may turn into branches on whether a position holds x or y; a form without branches
+// (bit masks instead) measured slower on random, alternating and unmatched values alike, its
+// chain of dependent steps from one position to the next being longer.
 Integer OnePassScalar(Sequence arr, Integer x, Integer y) noexcept {
   constexpr auto kNotSeen = static_cast<std::uint64_t>(std::numeric_limits<Integer>::min());
   std::uint64_t last_x = kNotSeen;

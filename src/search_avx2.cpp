@@ -237,7 +237,7 @@ struct Masks {
                                                                  __m256i all_y) noexcept {
   __m256i hx[4];
   __m256i hy[4];
-  for (int pair = 0; pair < 4; ++pair) {
+  for (Integer pair = 0; pair < 4; ++pair) {
     const __m256i a = Load(at + 2 * pair * kLanes);
     const __m256i b = Load(at + (2 * pair + 1) * kLanes);
     hx[pair] = LowHalves(_mm256_cmpeq_epi64(a, all_x), _mm256_cmpeq_epi64(b, all_x));

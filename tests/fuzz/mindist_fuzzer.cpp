@@ -63,16 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (stops) return 0;
 
   const Integer want = mindist_test::OracleMinDist(arr, n < length ? n : length, x, y);
-  const Integer got = mindist::minDist(arr, n, x, y);
-  if (got != want) Mismatch("minDist", length, n, x, y, got, want);
-  const Integer one_pass = mindist::minDistOnePass(arr, n, x, y);
-  if (one_pass != got) Mismatch("minDistOnePass against minDist", length, n, x, y, one_pass, got);
+  const Integer by_min_dist = mindist::minDist(arr, n, x, y);
+  if (by_min_dist != want) Mismatch("minDist", length, n, x, y, by_min_dist, want);
+  const Integer by_one_pass = mindist::minDistOnePass(arr, n, x, y);
+  if (by_one_pass != by_min_dist) {
+    Mismatch("minDistOnePass against minDist", length, n, x, y, by_one_pass, by_min_dist);
+  }
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
     const Integer by_kernel = mindist::internal::MinDistWith(kernel.scan, arr, n, x, y);
     if (by_kernel != want) Mismatch(kernel.name, length, n, x, y, by_kernel, want);
-    const Integer by_one_pass = mindist::internal::MinDistWith(kernel.one_pass, arr, n, x, y);
-    if (by_one_pass != want) Mismatch(kernel.name, length, n, x, y, by_one_pass, want);
+    const Integer by_kernel_pass = mindist::internal::MinDistWith(kernel.one_pass, arr, n, x, y);
+    if (by_kernel_pass != want) Mismatch(kernel.name, length, n, x, y, by_kernel_pass, want);
   }
   return 0;
 }
