@@ -51,7 +51,7 @@ struct Kernel {
   Scan scan;
   Scan one_pass;
   bool (*supported)() noexcept;  // whether this CPU can run `scan` and `one_pass`
-  const char* needs = "";        // what `supported` asks of the CPU and system, for messages
+  const char* needs;             // what `supported` asks of the CPU and system, for messages
 };
 
 // Every kernel built into the library, from slowest to fastest, the portable one first.

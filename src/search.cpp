@@ -61,7 +61,7 @@ bool HasAvx512() noexcept {
 #endif
 
 constexpr std::array kKernels = {
-    Kernel{"scalar", ScanScalar, OnePassScalar, Always},
+    Kernel{"scalar", ScanScalar, OnePassScalar, Always, "nothing"},
 #if defined(MINDIST_AVX2_KERNEL)
     Kernel{"avx2", ScanAvx2, OnePassAvx2, HasAvx2, "AVX2"},
 #endif

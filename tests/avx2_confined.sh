@@ -64,7 +64,7 @@ avx512_kernel=(-e '^mindist::internal::ScanAvx512(' -e '^mindist::internal::OneP
   -e '^mindist::internal::avx512::')
 
 check() {
-  local file listing found outside wide seen_avx2=0 seen_avx512=0 has_avx512=0
+  local file listing found outside wide symbols seen_avx2=0 seen_avx512=0 has_avx512=0
   for file in "$@"; do
     listing=$(avx_functions "$file")
     if [ "$(tail -n 1 <<<"$listing")" = "functions 0" ]; then
@@ -77,10 +77,11 @@ check() {
     wide=$(grep -P '^[^\t]*\tavx512\t' <<<"$found" | grep -v "${avx512_kernel[@]}" || true)
     [ -z "$wide" ] || { echo "$wide" | head -n 20; fail "$file: AVX-512 code outside the AVX-512 kernel"; }
     if grep -q "${avx2_kernel[@]}" <<<"$found"; then seen_avx2=1; fi
-    if grep "${avx512_kernel[@]}" <<<"$found" | grep -qP '^[^\t]*\tavx512\t'; then seen_avx512=1; fi
-    if objdump -t -C "$file" 2>/dev/null | grep -q 'mindist::internal::ScanAvx512('; then
-      has_avx512=1
-    fi
+    # Here-strings rather than pipes into grep -q, whose early exit would fail the pipe.
+    wide=$(grep "${avx512_kernel[@]}" <<<"$found" || true)
+    if grep -qP '^[^\t]*\tavx512\t' <<<"$wide"; then seen_avx512=1; fi
+    symbols=$(objdump -t -C "$file" 2>/dev/null || true)
+    if grep -qF 'mindist::internal::ScanAvx512(' <<<"$symbols"; then has_avx512=1; fi
     if [ -z "$found" ]; then
       echo "$file: $(tail -n 1 <<<"$listing"), no AVX instruction"
     else

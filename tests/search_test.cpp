@@ -175,7 +175,7 @@ TEST(Dispatch, FastestSupportedIsTheLastSupportedKernel) {
   auto yes = []() noexcept { return true; };
   auto no = []() noexcept { return false; };
   const auto kernel = [](const char* name, bool (*supported)() noexcept) {
-    return Kernel{name, nullptr, nullptr, supported};
+    return Kernel{name, nullptr, nullptr, supported, ""};
   };
   const struct {
     std::vector<Kernel> kernels;
