@@ -121,14 +121,11 @@ const Kernel& FastestSupported(std::span<const Kernel> kernels) noexcept {
   return kernels.front();
 }
 
-namespace {
-// The kernel picked for this CPU, or null before the first call that needs one. A constant-
-// initialised atomic needs neither a static constructor nor a guard variable, so the program's
-// start-up does no work for it; threads racing on the first call all store the same kernel.
-constinit std::atomic<const Kernel*> chosen_kernel{nullptr};
-}  // namespace
-
 const Kernel& ChosenKernel() noexcept {
+  // The kernel picked for this CPU, or null before the first call. A constant-initialised atomic
+  // needs neither a static constructor nor a guard variable, so the program's start-up does no
+  // work for it; threads racing on the first call all store the same kernel.
+  constinit static std::atomic<const Kernel*> chosen_kernel{nullptr};
   const Kernel* kernel = chosen_kernel.load(std::memory_order_relaxed);
   if (kernel == nullptr) [[unlikely]] {
     kernel = &FastestSupported(kKernels);

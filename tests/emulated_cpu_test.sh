@@ -2,11 +2,13 @@
 # Runs a GoogleTest binary on an emulated CPU and checks that it ran every test it lists, so that a
 # filter, a renamed suite or a binary that registers nothing cannot pass having run nothing.
 # An AVX instruction on a CPU without AVX ends the run with SIGILL, which fails it.
-# Usage: emulated_cpu_test.sh QEMU CPU TEST_BINARY
+# Usage: emulated_cpu_test.sh QEMU CPU TEST_BINARY [GTEST_FLAG...]
+#   GTEST_FLAG (--gtest_filter=...) selects the tests in the listing and in the run alike.
 set -euo pipefail
 qemu=$1
 cpu=$2
 binary=$3
+shift 3
 # Whatever selects tests from the environment would select the same fewer tests in both runs.
 unset GTEST_FILTER GTEST_ALSO_RUN_DISABLED_TESTS GTEST_REPEAT GTEST_SHARD_INDEX GTEST_TOTAL_SHARDS
 
@@ -15,11 +17,11 @@ fail() {
   exit 1
 }
 
-listed=$("$binary" --gtest_list_tests | grep -c '^  ') || fail "$binary lists no tests"
+listed=$("$binary" "$@" --gtest_list_tests | grep -c '^  ') || fail "$binary lists no tests"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-"$qemu" -cpu "$cpu" "$binary" >"$log" 2>&1 || status=$?
+"$qemu" -cpu "$cpu" "$binary" "$@" >"$log" 2>&1 || status=$?
 cat "$log"
 [ "$status" -eq 0 ] || fail "the tests exited with status $status on the emulated $cpu"
 ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$log")

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Checks what users of an installation, a parent project or a package get, and that the release's
-# documents agree with each other.
+# Checks what users of an installation, a parent project or a Debian package get.
 #   packaging_test.sh install BUILD_DIR CONSUMER_DIR GENERATOR CXX LIBDIR VERSION
 #       installs into a temporary prefix, checks the files, builds the consumer with find_package
 #       and with pkg-config
@@ -10,19 +9,11 @@
 #   packaging_test.sh subdirectory SOURCE_DIR CONSUMER_DIR GENERATOR CXX
 #       builds the consumer with the source tree added by add_subdirectory, and checks that the
 #       parent builds nothing it does not link and cannot include the program's headers
-#   packaging_test.sh deb BUILD_DIR LIBDIR
-#       builds the Debian packages, checks their contents and runs the packaged program
-#   packaging_test.sh reproducible SOURCE_DIR GENERATOR
-#       builds the packages twice from copies of the source at different paths and compares them
-#   packaging_test.sh man PAGE
-#       renders the man page and checks it renders without warnings
-#   packaging_test.sh release SOURCE_DIR VERSION DATE PAGE
-#       checks that the changelog's newest entry and the man page carry this version and date
-#   packaging_test.sh readme SOURCE_DIR
-#       checks that the README's C++ example is tests/consumer/main.cpp byte for byte
-#   packaging_test.sh performance SOURCE_DIR
-#       checks that doc/performance.md's table and doc/throughput.svg are what bench/report.sh
-#       makes of the benchmark run kept in doc/bench.json
+#   packaging_test.sh reproducible SOURCE_DIR PACKAGE_DIR
+#       builds the packages with the `package` workflow preset twice, from copies of the source at
+#       different paths, compares them and keeps the first build's in PACKAGE_DIR
+#   packaging_test.sh deb PACKAGE_DIR LIBDIR
+#       checks the contents of the packages in PACKAGE_DIR and runs the packaged program
 set -euo pipefail
 mode=$1
 shift
@@ -122,11 +113,9 @@ case $mode in
       { cat "$work/probe.log"; fail "the probe failed for another reason than the missing header"; }
     ;;
   deb)
-    build_dir=$1 libdir=$2
-    (cd "$work" && cpack --config "$build_dir/CPackConfig.cmake" -G DEB >cpack.log 2>&1) ||
-      { cat "$work/cpack.log"; fail "cpack failed"; }
-    runtime=$(ls "$work"/min-dist_*_*.deb)
-    development=$(ls "$work"/libmindist-dev_*_*.deb)
+    package_dir=$1 libdir=$2
+    runtime=$(ls "$package_dir"/min-dist_*_*.deb)
+    development=$(ls "$package_dir"/libmindist-dev_*_*.deb)
     dpkg-deb -c "$runtime" >"$work/runtime.txt"
     dpkg-deb -c "$development" >"$work/development.txt"
     for file in ./usr/bin/min-dist ./usr/share/man/man1/min-dist.1.gz \
@@ -143,66 +132,26 @@ case $mode in
     expect_output "$sentence" "$work/root/usr/bin/min-dist"
     ;;
   reproducible)
-    source_dir=$1 generator=$2
+    source_dir=$1 package_dir=$2
     # As Debian's tools set it: the time of the newest changelog entry.
     SOURCE_DATE_EPOCH=$(date -d "$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Date)" +%s)
     export SOURCE_DATE_EPOCH
     for copy in a/min-dist elsewhere/with/a/longer/path; do
       mkdir -p "$work/$copy"
       tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/$copy" -xf -
-      cmake -S "$work/$copy" -B "$work/$copy/build" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DMINDIST_BENCH=OFF >"$work/log" 2>&1 &&
-        cmake --build "$work/$copy/build" >>"$work/log" 2>&1 &&
-        (cd "$work/$copy/build" && cpack -G DEB >>"$work/log" 2>&1) ||
+      (cd "$work/$copy" && cmake --workflow --preset package) >"$work/log" 2>&1 ||
         { cat "$work/log"; fail "the packages did not build in $copy"; }
     done
     count=0
-    for deb in "$work"/a/min-dist/build/*.deb; do
-      other=$work/elsewhere/with/a/longer/path/build/$(basename "$deb")
+    for deb in "$work"/a/min-dist/build/packages/*.deb; do
+      other=$work/elsewhere/with/a/longer/path/build/packages/$(basename "$deb")
       cmp "$deb" "$other" || fail "$(basename "$deb") differs between the two builds"
       count=$((count + 1))
     done
     [ "$count" -eq 2 ] || fail "expected 2 packages, compared $count"
-    ;;
-  man)
-    page=$1
-    groff -man -Tutf8 -ww -P-cbou "$page" >"$work/page.txt" 2>"$work/warnings.txt"
-    [ ! -s "$work/warnings.txt" ] || { cat "$work/warnings.txt"; fail "groff warned"; }
-    for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES; do
-      grep -q "^$section\$" "$work/page.txt" || fail "no section $section"
-    done
-    grep -qF "$sentence" "$work/page.txt" || fail "the page does not show the sentence"
-    grep -q 'SIG[-‐]' "$work/page.txt" && fail "the page hyphenates SIGPIPE"
-    grep -qF 'min-dist: write error:' "$work/page.txt" || fail "the page does not show the write error"
-    ;;
-  release)
-    source_dir=$1 version=$2 date=$3 page=$4
-    changelog=$source_dir/packaging/changelog
-    expect_output "$version" dpkg-parsechangelog -l "$changelog" -S Version
-    expect_output "$date" date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F
-    expect_output min-dist dpkg-parsechangelog -l "$changelog" -S Source
-    head -n 1 "$page" | grep -qF ".TH MIN-DIST 1 $date \"min-dist $version\"" ||
-      fail "the man page's heading does not carry $version and $date"
-    ;;
-  readme)
-    source_dir=$1
-    awk '/^```cpp$/ { inside = 1; next } /^```$/ { inside = 0 } inside' "$source_dir/README.md" \
-      >"$work/snippet.cpp"
-    [ -s "$work/snippet.cpp" ] || fail "the README has no C++ example"
-    cmp "$work/snippet.cpp" "$source_dir/tests/consumer/main.cpp" ||
-      fail "the README's example is not tests/consumer/main.cpp"
-    ;;
-  performance)
-    source_dir=$1
-    bash "$source_dir/bench/report.sh" "$source_dir/doc/bench.json" "$work/plot.svg" >"$work/table.md"
-    awk '/^<!-- bench\/report.sh table: begin -->$/ { inside = 1; next }
-      /^<!-- bench\/report.sh table: end -->$/ { inside = 0 } inside' \
-      "$source_dir/doc/performance.md" >"$work/document.md"
-    [ -s "$work/document.md" ] || fail "doc/performance.md has no table from bench/report.sh"
-    diff "$work/table.md" "$work/document.md" ||
-      fail "doc/performance.md's table is not bench/report.sh's output for doc/bench.json"
-    cmp "$work/plot.svg" "$source_dir/doc/throughput.svg" ||
-      fail "doc/throughput.svg is not bench/report.sh's plot of doc/bench.json"
+    rm -rf "$package_dir"
+    mkdir -p "$package_dir"
+    cp "$work"/a/min-dist/build/packages/*.deb "$package_dir/"
     ;;
   *)
     fail "unknown mode $mode"

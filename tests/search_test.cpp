@@ -39,12 +39,22 @@ constexpr Integer kMin = std::numeric_limits<Integer>::min();
 // The program's built-in table: 3 at positions 0 and 11, 6 at 4, 6 and 7, 5 at 1, 5 and 8.
 const std::vector<Integer> kTable = {3, 5, 4, 2, 6, 5, 6, 6, 5, 4, 8, 3};
 
-// 40 positions, enough for the vector kernels' whole groups: 3 at 0, 6 at 37, 7 at 39.
+// 40 positions: 3 at 0, 6 at 37, 7 at 39.
 std::vector<Integer> Spread() {
   std::vector<Integer> arr(40, 1);
   arr[0] = 3;
   arr[37] = 6;
   arr[39] = 7;
+  return arr;
+}
+
+// 48 positions: 3 at the first four, a whole batch of the AVX2 scan's earlier positions, and 6 at
+// 20. The scan then looks for 6 in the 44 positions past the batch, which hold whole vector groups,
+// and finds it in the first group.
+std::vector<Integer> BatchThenFarPartner() {
+  std::vector<Integer> arr(48, 1);
+  for (std::size_t pos = 0; pos < 4; ++pos) arr[pos] = 3;
+  arr[20] = 6;
   return arr;
 }
 
@@ -81,7 +91,9 @@ const std::vector<Case>& Cases() {
       {"extreme values", {MaxInt, 0, kMin, MaxInt}, 4, kMin, MaxInt, 1},
       {"value that equals the no-pair answer", {MaxInt, 5, 5, MaxInt}, 4, MaxInt, MaxInt, 3},
       {"later pair closer than the first found", {3, 0, 0, 6, 3}, 5, 3, 6, 1},
-      {"partner far away, past whole vector groups", Spread(), 40, 3, 6, 37},
+      {"far partner a batch-mate", Spread(), 40, 3, 6, 37},
+      {"far partner in a vector group past a whole batch", BatchThenFarPartner(), 48, 3, 6, 17},
+      {"same, pair order reversed", BatchThenFarPartner(), 48, 6, 3, 17},
       {"count stops one short of the far partner", Spread(), 37, 3, 6, MaxInt},
       {"far partner after the last position that matches", Spread(), 40, 6, 7, 2},
       // Nothing holds either value, so no partner is looked for past the end.
@@ -199,10 +211,7 @@ TEST(Dispatch, ChoosesByTheRule) {
 
 // Every test below runs once for each kernel.
 class Kernels : public mindist_test::KernelTest {};
-using KernelsDeathTest = Kernels;
 INSTANTIATE_TEST_SUITE_P(All, Kernels, testing::ValuesIn(mindist::internal::Kernels()),
-                         mindist_test::KernelName);
-INSTANTIATE_TEST_SUITE_P(All, KernelsDeathTest, testing::ValuesIn(mindist::internal::Kernels()),
                          mindist_test::KernelName);
 
 TEST_P(Kernels, Cases) {
@@ -249,8 +258,14 @@ TEST_P(Kernels, BoundarySweep) {
   }
 }
 
-// A sequence placed against an inaccessible page: any read outside it stops the test process
-// (SIGSEGV; on Windows an access violation), even one within the same cache line or vector.
+// A sequence placed against an inaccessible page: ending right before one (AtEnd) or starting
+// right after one (AtStart). A read past the end of an AtEnd sequence, or before the start of an
+// AtStart one, stops the test process (SIGSEGV; on Windows an access violation): a scalar read one
+// element past the end, say. The page boundary is 32-byte aligned, and so are the vector scans'
+// loads, so each load lies wholly on one side of it. A load that covers the last elements and a few
+// past them happens only where the sequence ends inside a vector, as an AtStart sequence may, and
+// the elements after it are usable memory: that over-read is not caught here. AddressSanitizer, in
+// the sanitizer suite, catches it.
 class GuardedMemory {
  public:
   GuardedMemory() : page_(PageSize()) {
@@ -346,20 +361,19 @@ TEST_P(Kernels, ReadsNothingOutsideTheSequence) {
   EXPECT_EQ(OnePass(page, n, 3, 6), 1);
 }
 
+// A count past the end stops the process before any kernel scans, so the two searches alone are
+// checked, each on both sides of the count from which it hands the search to the chosen kernel.
 TEST(MinDistDeathTest, ReadPastTheEndStopsTheProcess) {
-  const std::array<Integer, 2> backing = {3, 6};
-  EXPECT_DEATH((void)minDist(std::span(backing).first(1), 2, 3, 6),
-               "index out of range: position 1, length 1");
-  EXPECT_DEATH((void)minDistOnePass(std::span(backing).first(1), 2, 3, 6),
-               "index out of range: position 1, length 1");
-}
-
-TEST_P(KernelsDeathTest, ReadPastTheEndStopsTheProcess) {
   // Each backing array holds partners beyond the sequence handed over, so an unchecked read past
   // the end would find them instead of stopping.
   const std::array<Integer, 4> backing = {3, 6, 6, 3};
   const Sequence two = std::span(backing).first(2);
   const Sequence one = std::span(backing).first(1);
+  constexpr auto kLong = static_cast<std::size_t>(mindist::internal::kShortestForVectors);
+  std::array<Integer, kLong + 1> long_backing{};
+  long_backing.fill(3);
+  long_backing.back() = 6;
+  const Sequence long_one = std::span(long_backing).first(kLong);
   const struct {
     const char* name;
     Sequence arr;
@@ -370,16 +384,19 @@ TEST_P(KernelsDeathTest, ReadPastTheEndStopsTheProcess) {
       {"one past the end, partner sought at the end", two, 3, 3, 6},
       {"one past the end, pair order reversed", two, 3, 6, 3},
       {"one past the end, only the last element matches", two, 3, 6, 9},
+      {"one past the end of one element", one, 2, 3, 6},
       {"one past the end, equal values", one, 2, 3, 3},
       {"two past the end, values absent", two, 4, 0, 1},
       {"empty sequence, two past the end", {}, 2, 0, 1},
       {"far past the end", two, MaxInt, 0, 1},
+      {"one past the end, count at the vector threshold", long_one, static_cast<Integer>(kLong) + 1,
+       3, 6},
   };
   for (const auto& c : kCases) {
     const std::string message = "index out of range: position " + std::to_string(c.arr.size()) +
                                 ", length " + std::to_string(c.arr.size());
-    EXPECT_DEATH((void)Search(c.arr, c.n, c.x, c.y), message) << c.name;
-    EXPECT_DEATH((void)OnePass(c.arr, c.n, c.x, c.y), message) << c.name << ", one pass";
+    EXPECT_DEATH((void)minDist(c.arr, c.n, c.x, c.y), message) << c.name;
+    EXPECT_DEATH((void)minDistOnePass(c.arr, c.n, c.x, c.y), message) << c.name << ", one pass";
   }
 }
 

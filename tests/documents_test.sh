@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Checks that the documents agree with what they describe.
+#   documents_test.sh man PAGE CHANGELOG
+#       renders the man page: no warning, its sections, the sentence and the write error; its
+#       heading carries the version and date of the changelog's newest entry, as Debian's tools
+#       read them
+#   documents_test.sh readme SOURCE_DIR
+#       checks that the README's C++ example is tests/consumer/main.cpp byte for byte
+#   documents_test.sh performance SOURCE_DIR
+#       checks that doc/performance.md's table and doc/throughput.svg are what bench/report.sh
+#       makes of the benchmark run kept in doc/bench.json
+set -euo pipefail
+mode=$1
+shift
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+case $mode in
+  man)
+    page=$1 changelog=$2
+    groff -man -Tutf8 -ww -P-cbou "$page" >"$work/page.txt" 2>"$work/warnings.txt"
+    [ ! -s "$work/warnings.txt" ] || { cat "$work/warnings.txt"; fail "groff warned"; }
+    for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES; do
+      grep -q "^$section\$" "$work/page.txt" || fail "no section $section"
+    done
+    grep -qF 'Minimum distance between 3 and 6 is 4' "$work/page.txt" ||
+      fail "the page does not show the sentence"
+    grep -q 'SIG[-‐]' "$work/page.txt" && fail "the page hyphenates SIGPIPE"
+    grep -qF 'min-dist: write error:' "$work/page.txt" || fail "the page does not show the write error"
+    version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+    date=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)
+    [ "$(dpkg-parsechangelog -l "$changelog" -S Source)" = min-dist ] ||
+      fail "the changelog's newest entry is not min-dist's"
+    head -n 1 "$page" | grep -qxF ".TH MIN-DIST 1 $date \"min-dist $version\" \"User Commands\"" ||
+      fail "the man page's heading does not carry $version and $date: $(head -n 1 "$page")"
+    ;;
+  readme)
+    source_dir=$1
+    awk '/^```cpp$/ { inside = 1; next } /^```$/ { inside = 0 } inside' "$source_dir/README.md" \
+      >"$work/snippet.cpp"
+    [ -s "$work/snippet.cpp" ] || fail "the README has no C++ example"
+    cmp "$work/snippet.cpp" "$source_dir/tests/consumer/main.cpp" ||
+      fail "the README's example is not tests/consumer/main.cpp"
+    ;;
+  performance)
+    source_dir=$1
+    bash "$source_dir/bench/report.sh" "$source_dir/doc/bench.json" "$work/plot.svg" >"$work/table.md"
+    awk '/^<!-- bench\/report.sh table: begin -->$/ { inside = 1; next }
+      /^<!-- bench\/report.sh table: end -->$/ { inside = 0 } inside' \
+      "$source_dir/doc/performance.md" >"$work/document.md"
+    [ -s "$work/document.md" ] || fail "doc/performance.md has no table from bench/report.sh"
+    diff "$work/table.md" "$work/document.md" ||
+      fail "doc/performance.md's table is not bench/report.sh's output for doc/bench.json"
+    cmp "$work/plot.svg" "$source_dir/doc/throughput.svg" ||
+      fail "doc/throughput.svg is not bench/report.sh's plot of doc/bench.json"
+    ;;
+  *)
+    fail "unknown mode $mode"
+    ;;
+esac
+echo "ok $mode"
