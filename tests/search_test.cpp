@@ -387,9 +387,8 @@ TEST_P(Kernels, ReadsNothingOutsideTheSequence) {
   EXPECT_EQ(OnePass(page, n, 3, 6), 1);
 }
 
-// A count past the end stops the process before any kernel scans, so minDist and minDistOnePass
-// alone are checked, on both sides of the count from which minDist hands the search to the chosen
-// kernel.
+// A count past the end stops the process before any kernel scans, so the two searches alone are
+// checked, each on both sides of the count from which it hands the search to the chosen kernel.
 TEST(MinDistDeathTest, ReadPastTheEndStopsTheProcess) {
   // Each backing array holds partners beyond the sequence handed over, so an unchecked read past
   // the end would find them instead of stopping.
