@@ -11,8 +11,14 @@ std::int64_t Abs(std::int64_t v) { return v < 0 ? -v : v; }
 
 }  // namespace
 
+// Built a second time with MINDIST_LITERAL_NATIVE, for the building CPU, under the other name.
+#if defined(MINDIST_LITERAL_NATIVE)
+std::int64_t LiteralMinDistNative(const std::int64_t* arr, std::int64_t n, std::int64_t x,
+                                  std::int64_t y) noexcept {
+#else
 std::int64_t LiteralMinDist(const std::int64_t* arr, std::int64_t n, std::int64_t x,
                             std::int64_t y) noexcept {
+#endif
   std::int64_t min_dist = INT64_MAX;
   for (std::int64_t i = 0; i < n; ++i) {
     for (std::int64_t j = i + 1; j < n; ++j) {

@@ -13,6 +13,11 @@ namespace mindist_bench {
 [[nodiscard]] std::int64_t LiteralMinDist(const std::int64_t* arr, std::int64_t n, std::int64_t x,
                                           std::int64_t y) noexcept;
 
+// The same loop built for the CPU that builds the benchmarks (-march=native), where that build
+// exists; it runs only on that CPU.
+[[nodiscard]] std::int64_t LiteralMinDistNative(const std::int64_t* arr, std::int64_t n,
+                                                std::int64_t x, std::int64_t y) noexcept;
+
 }  // namespace mindist_bench
 
 #endif  // MINDIST_BENCH_LITERAL_HPP_

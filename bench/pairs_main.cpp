@@ -1,8 +1,8 @@
 // Runs one search over the worst case, for counting instructions per examined pair:
-//   pairs SEARCH N    SEARCH is "minDist", "scalar" (the portable kernel) or "baseline" (the
-//                     literal loop with every read checked); N the number of positions.
-//   pairs kernel      prints the name of the kernel minDist uses on this CPU from its shortest
-//                     vector count on.
+//   pairs SEARCH N    SEARCH is "minDist", "baseline" (the literal loop with every read checked)
+//                     or the name of a kernel this CPU runs ("scalar", "avx2"...), called on its
+//                     own; N the number of positions.
+//   pairs chosen      prints the name of the kernel minDist uses on this CPU.
 // Every position holds one of the two values, alternating, so every pair is compared.
 #include <cinttypes>
 #include <cstdio>
@@ -15,12 +15,12 @@
 #include "kernels.hpp"
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "kernel") == 0) {
-    std::puts(mindist::internal::ChosenKernel().name);
+  if (argc == 2 && std::strcmp(argv[1], "chosen") == 0) {
+    std::printf("%s\n", mindist::internal::ChosenKernel().name);
     return 0;
   }
   if (argc != 3) {
-    (void)std::fputs("usage: pairs minDist|scalar|baseline N, or pairs kernel\n", stderr);
+    (void)std::fputs("usage: pairs minDist|baseline|KERNEL N, or pairs chosen\n", stderr);
     return 2;
   }
   const mindist::Integer n = std::strtoll(argv[2], nullptr, 10);
@@ -29,13 +29,22 @@ int main(int argc, char** argv) {
   mindist::Integer result = 0;
   if (std::strcmp(argv[1], "minDist") == 0) {
     result = mindist::minDist(arr, n, 3, 6);
-  } else if (std::strcmp(argv[1], "scalar") == 0) {
-    result = mindist::internal::MinDistWith(mindist::internal::ScanScalar, arr, n, 3, 6);
   } else if (std::strcmp(argv[1], "baseline") == 0) {
     result = mindist_bench::BaselineMinDist(arr, n, 3, 6);
   } else {
-    (void)std::fprintf(stderr, "unknown search %s\n", argv[1]);
-    return 2;
+    const mindist::internal::Kernel* found = nullptr;
+    for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+      if (std::strcmp(argv[1], kernel.name) == 0) found = &kernel;
+    }
+    if (found == nullptr) {
+      (void)std::fprintf(stderr, "unknown search %s\n", argv[1]);
+      return 2;
+    }
+    if (!found->supported()) {
+      (void)std::fprintf(stderr, "this CPU cannot run %s\n", argv[1]);
+      return 3;
+    }
+    result = mindist::internal::MinDistWith(found->scan, arr, n, 3, 6);
   }
   std::printf("%" PRId64 "\n", result);
 }

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Turns one run of the benchmarks (their JSON output) into a table and a plot:
-#  - on standard output, a Markdown table: for every input and size, each kernel's time and how
-#    many times faster it is than each yardstick and than the portable kernel, all from that run;
-#  - SVG_OUT, G pairs/s against n for every kernel and yardstick on the worst cases (gnuplot).
-# Fails when the run lacks the portable kernel, the checked yardstick or any G pairs/s figure.
+#  - on standard output, a Markdown table: for every input and size, each kernel's time, its time
+#    per element, and how many times faster it is than each yardstick, than the portable kernel
+#    and than the plain read of the sequence (below 1: the share of the read's speed it reaches),
+#    all from that run;
+#  - SVG_OUT, two plots (gnuplot): G pairs/s against n for every kernel and yardstick on the worst
+#    cases, and ns per element against n for the one-pass search, its literal loop and the plain
+#    read.
+# Fails when the run lacks the portable kernel, the checked yardstick, any G pairs/s figure or any
+# one-pass figure.
 # Usage: report.sh BENCH_JSON SVG_OUT
 set -euo pipefail
 export LC_ALL=C
@@ -41,11 +46,12 @@ awk -F'\t' '
     if (!(key in seen)) { seen[key] = 1; keys[++nkeys] = key }
     if (!($2 in is_contender)) { is_contender[$2] = 1; contenders[++ncontenders] = $2 } }
   END {
-    # Every contender is compared with each yardstick and with the portable kernel.
+    # Every contender is compared with each yardstick, with the portable kernel and with the read.
     for (c = 1; c <= ncontenders; c++)
-      if (contenders[c] ~ /^literal/ || contenders[c] == "scalar") against[++nagainst] = contenders[c]
-    header = "| input | n | search | time | G pairs/s"
-    rule = "|---|---|---|---|---"
+      if (contenders[c] ~ /^literal/ || contenders[c] == "scalar" || contenders[c] == "read_limit")
+        against[++nagainst] = contenders[c]
+    header = "| input | n | search | time | ns/element | G pairs/s"
+    rule = "|---|---|---|---|---|---"
     for (d = 1; d <= nagainst; d++) { header = header " | × " against[d]; rule = rule "|---" }
     print header " |"; print rule "|"
     for (k = 1; k <= nkeys; k++) {
@@ -54,9 +60,9 @@ awk -F'\t' '
         name = contenders[c]
         if (!((keys[k], name) in time)) continue
         t = time[keys[k], name]
-        line = sprintf("| %s | %s | %s | %s | %s", part[1], part[2], name,
+        line = sprintf("| %s | %s | %s | %s | %.3f | %s", part[1], part[2], name,
                        t >= 1e6 ? sprintf("%.2f ms", t / 1e6) : t >= 1e3 ? sprintf("%.2f µs", t / 1e3) : sprintf("%.0f ns", t),
-                       pairs[keys[k], name] > 0 ? sprintf("%.2f", pairs[keys[k], name] / 1e9) : "")
+                       t / part[2], pairs[keys[k], name] > 0 ? sprintf("%.2f", pairs[keys[k], name] / 1e9) : "")
         for (d = 1; d <= nagainst; d++) {
           other = against[d]
           line = line ((keys[k], other) in time ? sprintf(" | %.2f", time[keys[k], other] / t) : " | ")
@@ -75,9 +81,20 @@ awk -F'\t' '$1 ~ /^Worst/ && $5 > 0 {
   END { for (i = 1; i <= n; i++) printf "\"%s\"\n%s\n\n", order[i], data[order[i]] }' \
   "$work/rows.tsv" >"$work/series.dat"
 blocks=$(grep -c '^"' "$work/series.dat")
+# The one-pass plot: the search, its literal loop and the read, from 1024 positions on.
+awk -F'\t' '$3 >= 1024 && ($2 == "minDistOnePass" || $2 ~ /^literal_one_pass/ || $2 == "read_limit") {
+    series = $1 " " $2
+    if (!(series in seen)) { seen[series] = 1; order[++n] = series }
+    data[series] = data[series] $3 " " $4 / $3 "\n"
+  }
+  END { for (i = 1; i <= n; i++) printf "\"%s\"\n%s\n\n", order[i], data[order[i]] }' \
+  "$work/rows.tsv" >"$work/one_pass.dat"
+one_pass_blocks=$(grep -c '^"' "$work/one_pass.dat" || true)
+[ "$one_pass_blocks" -gt 0 ] || fail "no one-pass results from 1024 positions on in $json"
 gnuplot <<EOF
-set terminal svg size 900,640 dynamic noenhanced font "sans,12"
+set terminal svg size 900,1280 dynamic noenhanced font "sans,12"
 set output "$svg"
+set multiplot layout 2,1
 set title "Worst cases: every pair compared"
 set xlabel "n (positions)"
 set ylabel "G pairs/s"
@@ -91,6 +108,11 @@ set key outside below maxrows 5
 set grid
 plot for [i=0:$((blocks - 1))] "$work/series.dat" index i using 1:2 with linespoints \
   title columnheader(1)
+set title "One pass: time per element (lower is faster)"
+set ylabel "ns per element"
+plot for [i=0:$((one_pass_blocks - 1))] "$work/one_pass.dat" index i using 1:2 with linespoints \
+  title columnheader(1)
+unset multiplot
 EOF
 [ -s "$svg" ] || fail "gnuplot wrote no plot"
 grep -q '<svg' "$svg" || fail "$svg is not an SVG file"

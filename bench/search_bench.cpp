@@ -2,20 +2,27 @@
 // pairwise loop with every read checked (baseline.hpp), and the same loop unchecked, built for
 // x86-64-v3 on x86-64 (literal.cpp). G pairs/s is reported only for the worst cases, where every
 // pair is compared; elsewhere the kernels skip earlier positions that hold neither value.
+//
+// The one-pass search and its kernels run beside the literal one-pass loop and a plain read of the
+// same sequence, both built like the literal pairwise loop (literal_one_pass.cpp), from 2^10 to
+// 2^24 positions; with --mindist_largest also at 2^26 (512 MiB), which is slow to set up.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <mindist/search.hpp>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "baseline.hpp"
 #include "kernels.hpp"
 #include "literal.hpp"
+#include "literal_one_pass.hpp"
 
 namespace {
 
@@ -67,6 +74,42 @@ std::vector<Contender> Contenders() {
                           },
                           Integer{1} << 14});
   }
+#if defined(MINDIST_LITERAL_NATIVE_NAME)
+  contenders.push_back({MINDIST_LITERAL_NATIVE_NAME,
+                        [](Sequence arr, Integer n) {
+                          return mindist_bench::LiteralMinDistNative(arr.data(), n, kX, kY);
+                        },
+                        Integer{1} << 14});
+#endif
+  return contenders;
+}
+
+// The one-pass search, its kernels and its yardsticks, each for sequences of any length.
+std::vector<Contender> OnePassContenders() {
+  std::vector<Contender> contenders;
+  contenders.push_back(
+      {"minDistOnePass",
+       [](Sequence arr, Integer n) { return mindist::minDistOnePass(arr, n, kX, kY); }, 0});
+  for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+    if (!kernel.supported()) continue;
+    contenders.push_back({std::string("one_pass_") + kernel.name,
+                          [one_pass = kernel.one_pass](Sequence arr, Integer n) {
+                            return mindist::internal::MinDistWith(one_pass, arr, n, kX, kY);
+                          },
+                          0});
+  }
+  if (LiteralRunsHere()) {
+    // literal_<compiler>[_v3] becomes literal_one_pass_<compiler>[_v3].
+    const std::string name = "literal_one_pass_" + std::string(MINDIST_LITERAL_NAME).substr(8);
+    contenders.push_back({name,
+                          [](Sequence arr, Integer n) {
+                            return mindist_bench::LiteralOnePass(arr.data(), n, kX, kY);
+                          },
+                          0});
+    contenders.push_back(
+        {"read_limit",
+         [](Sequence arr, Integer n) { return mindist_bench::ReadAll(arr.data(), n); }, 0});
+  }
   return contenders;
 }
 
@@ -104,6 +147,9 @@ std::vector<Integer> NoMatch(Integer n) {
 // Counts of the short sequences: below, at and above minDist's threshold for the vector kernel.
 constexpr std::array<Integer, 10> kShortCounts = {16, 24, 32, 40, 48, 56, 64, 80, 96, 128};
 
+// The same for minDistOnePass, whose vector kernel pays off sooner.
+constexpr std::array<Integer, 10> kShortOnePassCounts = {8, 12, 16, 24, 32, 48, 64, 96, 128, 256};
+
 void Register(const std::string& input, std::vector<Integer> (*make)(Integer),
               const Contender& contender, Integer n, bool every_pair) {
   auto run = [make, search = contender.search, n, every_pair](benchmark::State& state) {
@@ -121,7 +167,45 @@ void Register(const std::string& input, std::vector<Integer> (*make)(Integer),
 
 }  // namespace
 
+// The one-pass search from 2^10 positions up to `largest`, in steps of four, and at short counts
+// around its threshold; `min_dist` beside it where its pair-by-pair scan is quick enough (its
+// other runs on these inputs are registered with the pairwise ones).
+void RegisterOnePass(Integer largest, const Contender& min_dist) {
+  struct Input {
+    const char* name;
+    std::vector<Integer> (*make)(Integer);
+  };
+  for (const Input& input : {Input{"Random0to15", Random}, Input{"WorstAlternating", Alternating},
+                             Input{"NoMatch", NoMatch}}) {
+    for (const Contender& c : OnePassContenders()) {
+      for (Integer n = 1 << 10; n <= largest; n *= 4) Register(input.name, input.make, c, n, false);
+      if (c.name.starts_with("literal") || c.name == "read_limit") continue;
+      for (const Integer n : kShortOnePassCounts) Register(input.name, input.make, c, n, false);
+    }
+    if (input.make != Alternating) Register(input.name, input.make, min_dist, 1024, false);
+  }
+}
+
+// Removes --mindist_largest from the arguments, which Google Benchmark would reject, and says
+// whether it was there.
+bool TakeLargestFlag(int& argc, char** argv) {
+  const std::span<char*> args(argv, static_cast<std::size_t>(argc));
+  bool found = false;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i > 0 && std::strcmp(args[i], "--mindist_largest") == 0) {
+      found = true;
+    } else {
+      args[kept++] = args[i];
+    }
+  }
+  argc = static_cast<int>(kept);
+  return found;
+}
+
 int main(int argc, char** argv) {
+  const Integer largest_one_pass =
+      TakeLargestFlag(argc, argv) ? Integer{1} << 26 : Integer{1} << 24;
   const std::vector<Contender> contenders = Contenders();
   for (const Contender& c : contenders) {
     Register(
@@ -156,6 +240,7 @@ int main(int argc, char** argv) {
       for (const Integer n : kShortCounts) Register(input.name, input.make, c, n, every_pair);
     }
   }
+  RegisterOnePass(largest_one_pass, contenders.front());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -3,12 +3,18 @@
 #include <atomic>
 #include <cinttypes>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mindist/search.hpp>
 #include <span>
 
 #include "kernels.hpp"
+
+#if defined(MINDIST_AVX512_KERNEL)
+#include <cpuid.h>
+#endif
 
 namespace mindist {
 namespace internal {
@@ -33,10 +39,36 @@ bool HasAvx2() noexcept {
 }
 #endif
 
+#if defined(MINDIST_AVX512_KERNEL)
+// The CPU's feature bits for each AVX-512 subset the kernel is compiled for, and the operating
+// system's saving of the registers it uses. libgcc's CPU model checks the second as well before
+// it reports an AVX-512 feature, but GCC documents only the first, so the second is checked here:
+// xgetbv, which exists once the operating system has set OSXSAVE, reads the state components the
+// system saves (XCR0).
+bool HasAvx512() noexcept {
+  __builtin_cpu_init();
+  if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw")) return false;
+  unsigned eax = 0;
+  unsigned ebx = 0;
+  unsigned ecx = 0;
+  unsigned edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) return false;
+  unsigned low = 0;
+  unsigned high = 0;
+  __asm__ __volatile__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  return SavesAvx512State((std::uint64_t{high} << 32) | low);
+}
+#endif
+
 constexpr std::array kKernels = {
-    Kernel{"scalar", ScanScalar, Always},
+    Kernel{"scalar", ScanScalar, OnePassScalar, Always, "nothing"},
 #if defined(MINDIST_AVX2_KERNEL)
-    Kernel{"avx2", ScanAvx2, HasAvx2},
+    Kernel{"avx2", ScanAvx2, OnePassAvx2, HasAvx2, "AVX2"},
+#endif
+#if defined(MINDIST_AVX512_KERNEL)
+    Kernel{
+        "avx512", ScanAvx512, OnePassAvx512, HasAvx512,
+        "AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit registers"},
 #endif
 };
 
@@ -62,6 +94,32 @@ Integer ScanScalar(Sequence arr, Integer x, Integer y) noexcept {
     if (nearest > 0) min_dist = std::min(min_dist, nearest);
   }
   return min_dist;
+}
+
+// Walks the positions once. A position holding x is a partner for the y seen last before it, and
+// one holding y for the x seen last; both distances are taken from the positions as they stood
+// before this one, so that with x == y a position never pairs with itself. "Not seen yet" is the
+// smallest Integer, and distances are taken as unsigned: from it, any position is more than MaxInt
+// away, so it never wins the minimum. The choices are plain conditional expressions, which the
+// compiler may turn into branches on whether a position holds x or y; a form without branches
+// (bit masks instead) measured slower on random, alternating and unmatched values alike, its
+// chain of dependent steps from one position to the next being longer.
+Integer OnePassScalar(Sequence arr, Integer x, Integer y) noexcept {
+  constexpr auto kNotSeen = static_cast<std::uint64_t>(std::numeric_limits<Integer>::min());
+  std::uint64_t last_x = kNotSeen;
+  std::uint64_t last_y = kNotSeen;
+  constexpr auto kNoPair = static_cast<std::uint64_t>(MaxInt);
+  std::uint64_t min_dist = kNoPair;
+  std::uint64_t pos = 0;
+  for (const Integer value : arr) {
+    const std::uint64_t to_y = value == x ? pos - last_y : kNoPair;
+    const std::uint64_t to_x = value == y ? pos - last_x : kNoPair;
+    min_dist = std::min(min_dist, std::min(to_y, to_x));
+    last_x = value == x ? pos : last_x;
+    last_y = value == y ? pos : last_y;
+    ++pos;
+  }
+  return static_cast<Integer>(min_dist);
 }
 
 std::span<const Kernel> Kernels() noexcept { return kKernels; }
@@ -113,6 +171,13 @@ Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept {
   const internal::Scan scan =
       n < internal::kShortestForVectors ? internal::ScanScalar : internal::ChosenKernel().scan;
   return internal::MinDistWith(scan, arr, n, x, y);
+}
+
+Integer minDistOnePass(Sequence arr, Integer n, Integer x, Integer y) noexcept {
+  const internal::Scan one_pass = n < internal::kShortestForOnePassVectors
+                                      ? internal::OnePassScalar
+                                      : internal::ChosenKernel().one_pass;
+  return internal::MinDistWith(one_pass, arr, n, x, y);
 }
 
 }  // namespace mindist

@@ -2,13 +2,16 @@
 // target("avx2") below are compiled for AVX2, and they are called only on CPUs that have it; the
 // file itself is built for baseline x86-64, like the rest of the library. So any inline function
 // or template this file emits a copy of (from the standard headers, say) is baseline code, and
-// whichever copy the linker keeps runs on any CPU. Apart from ScanAvx2, everything compiled for
-// AVX2 here has internal linkage.
+// whichever copy the linker keeps runs on any CPU. Apart from ScanAvx2 and OnePassAvx2, everything
+// compiled for AVX2 here has internal linkage.
 #include <immintrin.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "kernels.hpp"
+#include "one_pass_block.hpp"
 
 // Disabled in this file, each for a reason:
 //  pointer arithmetic: addresses of the sequence's elements are computed from its start, and every
@@ -27,7 +30,7 @@ namespace {
 constexpr Integer kLanes = 4;         // positions in one vector
 constexpr Integer kGroupVectors = 8;  // vectors compared before one test for a match
 constexpr Integer kGroup = kLanes * kGroupVectors;
-constexpr int kBatch = 4;  // earlier positions that share one pass
+constexpr int kBatch = 8;  // earlier positions that share one pass
 
 [[gnu::target("avx2")]] __m256i Load(const Integer* at) noexcept {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
@@ -145,9 +148,10 @@ template <bool kBothValues>
 // Positions holding x or y are taken a few at a time, in order. The positions between two of them
 // hold neither value, so each one's nearest partner is a later one of the same batch or lies
 // beyond the batch's last position. One pass over the positions beyond the last finds the first
-// of them holding each partner value the batch needs (x, y or both); each earlier position of the
-// batch then takes the nearer of that and its later batch-mates. That is one load for the whole
-// batch instead of one for each of its positions.
+// of them holding each partner value the batch needs (x, y or both); the batch is then walked
+// backwards, each position taking the nearest partner seen so far, which is the nearer of that
+// first one and its later batch-mates. That is one load for the whole batch instead of one for
+// each of its positions.
 [[gnu::target("avx2")]] Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept {
   using avx2::FirstOf;
   using avx2::Firsts;
@@ -161,29 +165,127 @@ template <bool kBothValues>
   Integer next = NextMatch(data, 0, n - 1, x, y);
   while (next < n - 1) {
     int count = 0;
-    bool needs_x = false;
-    bool needs_y = false;
+    unsigned holds_x = 0;  // bit t: batch[t] holds x (else y)
     for (; count < kBatch && next < n - 1; ++count) {
       batch[count] = next;
-      const bool holds_x = data[next] == x;
-      needs_y = needs_y || holds_x;
-      needs_x = needs_x || !holds_x;
+      holds_x |= static_cast<unsigned>(data[next] == x) << count;
       next = NextMatch(data, next + 1, n - 1, x, y);
     }
+    const unsigned all = (1U << count) - 1;
+    const bool needs_y = holds_x != 0;
+    const bool needs_x = holds_x != all;
     const Integer beyond = batch[count - 1] + 1;
     // With a single partner value, both fields hold its first position.
     const Firsts first = needs_x && needs_y && x != y
                              ? FirstOf<true>(data, beyond, n, x, y)
                              : FirstOf<false>(data, beyond, n, needs_x ? x : y, 0);
-    for (int t = 0; t < count; ++t) {
-      const Integer partner = data[batch[t]] == x ? y : x;
-      Integer nearest = partner == x ? first.a : first.b;
-      for (int u = count - 1; u > t; --u) nearest = data[batch[u]] == partner ? batch[u] : nearest;
-      const Integer distance = nearest - batch[t];
-      if (nearest < n && distance < min_dist) min_dist = distance;
+    // The nearest later x and y; a field that holds the other value's position is never asked for.
+    Integer next_x = first.a;
+    Integer next_y = first.b;
+    for (int t = count - 1; t >= 0; --t) {
+      const bool is_x = ((holds_x >> t) & 1U) != 0;
+      const Integer nearest = is_x ? next_y : next_x;
+      if (nearest < n) min_dist = std::min(min_dist, nearest - batch[t]);
+      next_x = is_x ? batch[t] : next_x;
+      next_y = is_x && x != y ? next_y : batch[t];
     }
   }
   return min_dist;
+}
+
+// The one-pass scan's own pieces.
+namespace avx2 {
+namespace {
+
+// Where a value stands in a block of up to 64 positions: bit k is set when the block's k-th
+// position holds it.
+using Mask = std::uint64_t;
+
+// Where x and y stand in a block of up to 64 positions.
+struct Masks {
+  Mask x;
+  Mask y;
+};
+
+// One 32-bit lane for each of the eight positions in the compare results `a` and `b` (all ones or
+// all zeros in each 64-bit lane): the low halves of a's lanes and b's, in the order a0 a1 b0 b1 in
+// the low 128 bits and a2 a3 b2 b3 in the high ones.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LowHalves(__m256i a,
+                                                                     __m256i b) noexcept {
+  return _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0b10'00'10'00));
+}
+
+// The mask of 32 positions from four LowHalves of theirs, in order. Packing twice leaves one byte
+// for each position, but the packs work within each 128-bit half: in the low half of the result
+// stand positions 0, 1, 4, 5, 8, 9, ..., in the high half 2, 3, 6, 7, ... One permutation of
+// 32-bit pieces and one of bytes within each half put them in order, and the top bit of each byte
+// gives the mask.
+[[gnu::target("avx2"), gnu::always_inline]] inline Mask Gather(__m256i h0, __m256i h1, __m256i h2,
+                                                               __m256i h3) noexcept {
+  const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(h0, h1), _mm256_packs_epi32(h2, h3));
+  const __m256i pieces =
+      _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  const __m256i ordered = _mm256_shuffle_epi8(
+      pieces, _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15, 0, 1, 4, 5, 2,
+                               3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(ordered));
+}
+
+// The masks of the 32 positions from `at`. Each vector is loaded once and compared with both.
+[[gnu::target("avx2"), gnu::always_inline]] inline Masks Masks32(const Integer* at, __m256i all_x,
+                                                                 __m256i all_y) noexcept {
+  __m256i hx[4];
+  __m256i hy[4];
+  for (Integer pair = 0; pair < 4; ++pair) {
+    const __m256i a = Load(at + 2 * pair * kLanes);
+    const __m256i b = Load(at + (2 * pair + 1) * kLanes);
+    hx[pair] = LowHalves(_mm256_cmpeq_epi64(a, all_x), _mm256_cmpeq_epi64(b, all_x));
+    hy[pair] = LowHalves(_mm256_cmpeq_epi64(a, all_y), _mm256_cmpeq_epi64(b, all_y));
+  }
+  return {Gather(hx[0], hx[1], hx[2], hx[3]), Gather(hy[0], hy[1], hy[2], hy[3])};
+}
+
+// The pass's state and its steps, shared with the AVX-512 pass.
+using one_pass::Pass;
+using one_pass::Step;
+using one_pass::Take;
+
+}  // namespace
+}  // namespace avx2
+
+// The positions are taken 64 at a time: sixteen vector loads, each compared with x and y, give a
+// 64-bit mask of where each stands, and the block is resolved from the masks; a block without a
+// match changes nothing. The blocks start at a 32-byte boundary. The few positions before it are
+// taken one by one, as in the portable pass; after the last whole block come one block of 32 if
+// there is room, then again single positions, so nothing outside the sequence is read.
+[[gnu::target("avx2")]] Integer OnePassAvx2(Sequence arr, Integer x, Integer y) noexcept {
+  using avx2::Masks;
+  using avx2::Masks32;
+  constexpr Integer kHalf = 32;
+  const Integer* const data = arr.data();
+  const auto n = static_cast<Integer>(arr.size());
+  avx2::Pass pass;
+  const auto address = reinterpret_cast<std::uintptr_t>(data);
+  const Integer head =
+      std::min(n, static_cast<Integer>((32 - address % 32) % 32 / sizeof(Integer)));
+  Integer pos = 0;
+  for (; pos < head; ++pos) avx2::Step(pass, static_cast<std::uint64_t>(pos), data[pos], x, y);
+  const __m256i all_x = _mm256_set1_epi64x(x);
+  const __m256i all_y = _mm256_set1_epi64x(y);
+  for (; pos + 2 * kHalf <= n; pos += 2 * kHalf) {
+    const Masks low = Masks32(data + pos, all_x, all_y);
+    const Masks high = Masks32(data + pos + kHalf, all_x, all_y);
+    avx2::Take(pass, static_cast<std::uint64_t>(pos), low.x | high.x << kHalf,
+               low.y | high.y << kHalf);
+  }
+  if (pos + kHalf <= n) {
+    const Masks masks = Masks32(data + pos, all_x, all_y);
+    avx2::Take(pass, static_cast<std::uint64_t>(pos), masks.x, masks.y);
+    pos += kHalf;
+  }
+  for (; pos < n; ++pos) avx2::Step(pass, static_cast<std::uint64_t>(pos), data[pos], x, y);
+  return static_cast<Integer>(pass.min_dist);
 }
 
 }  // namespace mindist::internal

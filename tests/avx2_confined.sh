@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Checks that AVX code stays inside the AVX2 kernel: disassembles the built library and program and
-# fails when any function other than the kernel's own (mindist::internal::ScanAvx2 and what lies in
-# mindist::internal::avx2) holds a VEX- or EVEX-encoded instruction or touches a ymm or zmm
-# register. It also fails when the kernel's functions show no such instruction in any of the files,
-# since then the check could not have seen one anywhere.
+# Checks that vector code stays inside the vector kernels: disassembles the built library and
+# program and fails when
+#  - any function other than the AVX2 and AVX-512 kernels' own holds a VEX- or EVEX-encoded
+#    instruction or touches a ymm or zmm register, or
+#  - any function other than the AVX-512 kernel's own holds an EVEX-encoded instruction or touches
+#    a zmm or mask register (%k0-%k7).
+# The AVX2 kernel's functions are mindist::internal::ScanAvx2 and OnePassAvx2 and what lies in
+# mindist::internal::avx2; the AVX-512 kernel's are ScanAvx512, OnePassAvx512 and what lies in
+# mindist::internal::avx512. The encoding is read from the instruction's first byte after any
+# legacy prefixes: 0xc4 or 0xc5 is VEX, 0x62 EVEX (in 64-bit code neither is anything else). It
+# also fails when the AVX2 kernel shows no VEX instruction in any of the files, or when a file
+# holds the AVX-512 kernel and it shows no EVEX instruction in any of them, since then the check
+# could not have seen one anywhere.
 #   avx2_confined.sh check FILE...
 #       checks the given objects, archives and programs; one without machine code (an archive of
-#       LTO objects) is passed over. A program may lack the kernel (link-time optimisation drops it
-#       from min-dist, whose one call is too short for it), so give one that calls every kernel.
+#       LTO objects) is passed over. A program may lack the kernels (link-time optimisation drops
+#       them from min-dist, whose one call is too short for them), so give one that calls every
+#       kernel.
 #   avx2_confined.sh builds SOURCE_DIR GENERATOR CXX
 #       builds the library, the program and the fuzz target (which calls every kernel) in Debug and
 #       with link-time optimisation, and checks each
@@ -18,13 +27,15 @@ fail() {
   exit 1
 }
 
-# avx_functions FILE: prints "function<TAB>instruction" for every AVX instruction in FILE, and on
-# its last line "functions N", the number of functions disassembled.
+# avx_functions FILE: prints "function<TAB>class<TAB>instruction" for every vector instruction in
+# FILE, class being avx512 for an EVEX encoding or a zmm or mask register and avx for the other VEX
+# encodings and ymm registers; and on its last line "functions N", the number of functions
+# disassembled.
 avx_functions() {
   local disassembly errors
   errors=$(mktemp)
   # An archive of LTO objects holds the compiler's own format; GNU objdump cannot read clang's.
-  if ! disassembly=$(objdump -d -C --no-show-raw-insn "$1" 2>"$errors"); then
+  if ! disassembly=$(objdump -d -C --insn-width=16 "$1" 2>"$errors"); then
     if [[ $1 == *.a ]] && ! grep -qv 'file format not recognized' "$errors"; then
       disassembly=""
     else
@@ -36,20 +47,24 @@ avx_functions() {
   awk '
     /^[0-9a-f]+ <.*>:$/ { name = substr($0, index($0, "<") + 1); sub(/>:$/, "", name); functions++; next }
     /^ +[0-9a-f]+:\t/ {
-      split($0, field, "\t"); text = field[2]; mnemonic = text; sub(/ .*/, "", mnemonic)
-      # VEX and EVEX forms are the v-prefixed mnemonics; the few other v-instructions are the
-      # virtualisation and segment-verification ones.
-      vex = mnemonic ~ /^v/ && mnemonic !~ /^(verr|verw|vmcall|vmlaunch|vmresume|vmxon|vmxoff|vmread|vmwrite|vmptrld|vmptrst|vmclear|vmfunc|vmrun|vmload|vmsave|vmmcall)$/
-      if (vex || text ~ /%[yz]mm[0-9]/) print name "\t" text
+      split($0, field, "\t"); text = field[3]
+      count = split(field[2], byte, " ")
+      first = 1
+      while (first < count && byte[first] ~ /^(26|2e|36|3e|64|65|66|67|f0|f2|f3)$/) first++
+      if (byte[first] == "62" || text ~ /%zmm[0-9]|%k[0-7]/) print name "\tavx512\t" text
+      else if (byte[first] ~ /^c[45]$/ || text ~ /%ymm[0-9]/) print name "\tavx\t" text
     }
     END { print "functions " functions + 0 }' <<<"$disassembly"
 }
 
-# The AVX2 kernel's own functions, as grep patterns for the lines avx_functions prints.
-kernel=(-e '^mindist::internal::ScanAvx2(' -e '^mindist::internal::avx2::')
+# Each kernel's own functions, as grep patterns for the lines avx_functions prints.
+avx2_kernel=(-e '^mindist::internal::ScanAvx2(' -e '^mindist::internal::OnePassAvx2('
+  -e '^mindist::internal::avx2::')
+avx512_kernel=(-e '^mindist::internal::ScanAvx512(' -e '^mindist::internal::OnePassAvx512('
+  -e '^mindist::internal::avx512::')
 
 check() {
-  local file listing found outside seen=0
+  local file listing found outside wide symbols seen_avx2=0 seen_avx512=0 has_avx512=0
   for file in "$@"; do
     listing=$(avx_functions "$file")
     if [ "$(tail -n 1 <<<"$listing")" = "functions 0" ]; then
@@ -57,16 +72,26 @@ check() {
       continue
     fi
     found=$(sed '$d' <<<"$listing")
-    outside=$(grep -v "${kernel[@]}" <<<"$found" || true)
-    [ -z "$outside" ] || { echo "$outside" | head -n 20; fail "$file: AVX code outside the AVX2 kernel"; }
-    if grep -q "${kernel[@]}" <<<"$found"; then seen=1; fi
+    outside=$(grep -v "${avx2_kernel[@]}" <<<"$found" | grep -v "${avx512_kernel[@]}" || true)
+    [ -z "$outside" ] || { echo "$outside" | head -n 20; fail "$file: AVX code outside the vector kernels"; }
+    wide=$(grep -P '^[^\t]*\tavx512\t' <<<"$found" | grep -v "${avx512_kernel[@]}" || true)
+    [ -z "$wide" ] || { echo "$wide" | head -n 20; fail "$file: AVX-512 code outside the AVX-512 kernel"; }
+    if grep -q "${avx2_kernel[@]}" <<<"$found"; then seen_avx2=1; fi
+    # Here-strings rather than pipes into grep -q, whose early exit would fail the pipe.
+    wide=$(grep "${avx512_kernel[@]}" <<<"$found" || true)
+    if grep -qP '^[^\t]*\tavx512\t' <<<"$wide"; then seen_avx512=1; fi
+    symbols=$(objdump -t -C "$file" 2>/dev/null || true)
+    if grep -qF 'mindist::internal::ScanAvx512(' <<<"$symbols"; then has_avx512=1; fi
     if [ -z "$found" ]; then
       echo "$file: $(tail -n 1 <<<"$listing"), no AVX instruction"
     else
-      echo "$file: $(tail -n 1 <<<"$listing"), $(wc -l <<<"$found") AVX instructions, all in the AVX2 kernel"
+      echo "$file: $(tail -n 1 <<<"$listing"), $(wc -l <<<"$found") AVX instructions," \
+        "$(grep -cP '^[^\t]*\tavx512\t' <<<"$found" || true) of them AVX-512, all in their kernels"
     fi
   done
-  [ "$seen" -eq 1 ] || fail "the AVX2 kernel shows no AVX instruction in any file, so none could be seen"
+  [ "$seen_avx2" -eq 1 ] || fail "the AVX2 kernel shows no AVX instruction in any file, so none could be seen"
+  [ "$has_avx512" -eq 0 ] || [ "$seen_avx512" -eq 1 ] ||
+    fail "the AVX-512 kernel shows no AVX-512 instruction in any file, so none could be seen"
 }
 
 case $1 in

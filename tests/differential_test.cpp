@@ -1,4 +1,5 @@
-// Compares every kernel of the search with the one-pass oracle on many generated cases.
+// Compares every kernel of both searches, and the searches themselves, with the one-pass oracle and
+// with each other on many generated cases.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -26,7 +27,7 @@ constexpr Integer kAlphabet[] = {0, 1, -1, kMin, MaxInt, 2, kMin + 1, MaxInt - 1
 
 std::string Describe(mindist::Sequence arr, Integer n, Integer x, Integer y) {
   std::ostringstream text;
-  text << "minDist({";
+  text << "({";
   for (std::size_t i = 0; i < arr.size(); ++i) text << (i == 0 ? "" : ", ") << arr[i];
   text << "}, " << n << ", " << x << ", " << y << ")";
   return text.str();
@@ -46,8 +47,11 @@ TEST_P(MinDistDifferential, MatchesOracleOnRandomCases) {
 
   int mismatches = 0;
   for (int round = 0; round < 100'000 && mismatches < 10; ++round) {
-    // Mostly short sequences, where every edge is near; now and then long ones for long gaps.
-    const Integer length = round % 10 == 0 ? uniform(0, 300) : uniform(0, 16);
+    // Mostly short sequences, where every edge is near; now and then longer ones for long gaps,
+    // and a few long ones for many whole vector blocks.
+    const Integer length = round % 1000 == 0 ? uniform(300, 5000)
+                           : round % 10 == 0 ? uniform(0, 300)
+                                             : uniform(0, 16);
     const Integer letters = uniform(1, alphabet_size);
     // The sequence starts a few elements into its storage, so that the vector kernels meet every
     // alignment of its start.
@@ -61,10 +65,21 @@ TEST_P(MinDistDifferential, MatchesOracleOnRandomCases) {
     const Integer n = uniform(-2, length);
 
     const Integer want = mindist_test::OracleMinDist(arr, n, x, y);
-    const Integer got = Search(arr, n, x, y);
-    if (got != want) {
-      ++mismatches;
-      ADD_FAILURE() << Describe(arr, n, x, y) << " returned " << got << ", oracle says " << want;
+    const struct {
+      const char* name;
+      Integer got;
+    } kResults[] = {
+        {"this kernel's scan", Search(arr, n, x, y)},
+        {"this kernel's one pass", OnePass(arr, n, x, y)},
+        {"minDist", mindist::minDist(arr, n, x, y)},
+        {"minDistOnePass", mindist::minDistOnePass(arr, n, x, y)},
+    };
+    for (const auto& result : kResults) {
+      if (result.got != want) {
+        ++mismatches;
+        ADD_FAILURE() << result.name << ": " << Describe(arr, n, x, y) << " returned " << result.got
+                      << ", oracle says " << want;
+      }
     }
   }
 }
@@ -85,8 +100,8 @@ TEST_P(MinDistDifferential, SparseValuesFarApart) {
     const Integer n = uniform(0, length);
     const Integer y = uniform(0, 4) == 0 ? 3 : 6;
     const Integer want = mindist_test::OracleMinDist(arr, n, 3, y);
-    const Integer got = Search(arr, n, 3, y);
-    ASSERT_EQ(got, want) << Describe(arr, n, 3, y);
+    ASSERT_EQ(Search(arr, n, 3, y), want) << Describe(arr, n, 3, y);
+    ASSERT_EQ(OnePass(arr, n, 3, y), want) << "one pass: " << Describe(arr, n, 3, y);
   }
 }
 
@@ -95,8 +110,11 @@ TEST_P(MinDistDifferential, WorstCaseLongSequence) {
   std::vector<Integer> arr(2000);
   for (std::size_t i = 0; i < arr.size(); ++i) arr[i] = i % 2 == 0 ? 3 : 6;
   for (const Integer n : {0, 1, 2, 3, 1999, 2000}) {
-    EXPECT_EQ(Search(arr, n, 3, 6), mindist_test::OracleMinDist(arr, n, 3, 6)) << n;
-    EXPECT_EQ(Search(arr, n, 3, 3), mindist_test::OracleMinDist(arr, n, 3, 3)) << n;
+    for (const Integer y : {6, 3}) {
+      const Integer want = mindist_test::OracleMinDist(arr, n, 3, y);
+      EXPECT_EQ(Search(arr, n, 3, y), want) << n << ", y = " << y;
+      EXPECT_EQ(OnePass(arr, n, 3, y), want) << "one pass, " << n << ", y = " << y;
+    }
   }
 }
 

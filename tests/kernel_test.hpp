@@ -1,5 +1,5 @@
-// A GoogleTest fixture that runs each test once for every kernel of the search, skipping those the
-// CPU under test cannot run.
+// A GoogleTest fixture that runs each test once for every kernel of the searches, skipping those
+// the CPU under test cannot run.
 #ifndef MINDIST_TESTS_KERNEL_TEST_HPP_
 #define MINDIST_TESTS_KERNEL_TEST_HPP_
 
@@ -23,12 +23,20 @@ namespace mindist_test {
 class KernelTest : public testing::TestWithParam<mindist::internal::Kernel> {
  protected:
   void SetUp() override {
-    if (!GetParam().supported()) GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
+    if (!GetParam().supported()) {
+      GTEST_SKIP() << "this CPU cannot run " << GetParam().name << ", which needs "
+                   << GetParam().needs;
+    }
   }
   // minDist's whole contract, with this test's kernel doing the search.
   [[nodiscard]] static mindist::Integer Search(mindist::Sequence arr, mindist::Integer n,
                                                mindist::Integer x, mindist::Integer y) {
     return mindist::internal::MinDistWith(GetParam().scan, arr, n, x, y);
+  }
+  // The same contract, with this test's one-pass kernel doing the search, as in minDistOnePass.
+  [[nodiscard]] static mindist::Integer OnePass(mindist::Sequence arr, mindist::Integer n,
+                                                mindist::Integer x, mindist::Integer y) {
+    return mindist::internal::MinDistWith(GetParam().one_pass, arr, n, x, y);
   }
 };
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <mindist/search.hpp>
@@ -30,6 +31,7 @@ namespace {
 using mindist::Integer;
 using mindist::MaxInt;
 using mindist::minDist;
+using mindist::minDistOnePass;
 using mindist::Sequence;
 using mindist::internal::Kernel;
 
@@ -108,12 +110,26 @@ TEST(MinDist, Cases) {
   }
 }
 
+TEST(MinDistOnePass, Cases) {
+  for (const Case& c : Cases()) {
+    EXPECT_EQ(minDistOnePass(c.arr, c.n, c.x, c.y), c.want) << c.name;
+  }
+}
+
 // minDist hands counts from kShortestForVectors on to the chosen kernel and keeps the shorter ones
-// for the portable scan. Counts on both sides of that boundary and well past it, on the inputs
-// that reach each part of a vector scan, checked against the oracle. On a CPU without AVX2 these
-// are the calls that would die if minDist used an AVX2 scan there.
+// for the portable scan; minDistOnePass does the same from kShortestForOnePassVectors on. Counts
+// on both sides of each boundary and well past it, on the inputs that reach each part of a vector
+// scan, checked against the oracle. On a CPU without AVX2 these are the calls that would die if
+// either search used an AVX2 scan there.
 TEST(MinDist, MatchesTheOracleAroundTheVectorThreshold) {
-  constexpr Integer kThreshold = mindist::internal::kShortestForVectors;
+  const struct {
+    const char* name;
+    Integer (*search)(Sequence arr, Integer n, Integer x, Integer y) noexcept;
+    Integer threshold;
+  } kSearches[] = {
+      {"minDist", minDist, mindist::internal::kShortestForVectors},
+      {"minDistOnePass", minDistOnePass, mindist::internal::kShortestForOnePassVectors},
+  };
   const struct {
     const char* name;
     Integer (*value)(Integer pos, Integer n);
@@ -126,16 +142,20 @@ TEST(MinDist, MatchesTheOracleAroundTheVectorThreshold) {
                                                                      : 1; }},
       {"x only", [](Integer pos, Integer) -> Integer { return pos % 3 == 0 ? 3 : 1; }},
   };
-  for (const auto& filling : kFillings) {
-    for (const Integer n : {kThreshold - 2, kThreshold - 1, kThreshold, kThreshold + 1,
-                            2 * kThreshold + 5, Integer{300}}) {
-      // The sequence runs past the count, holding partners there that must not be seen.
-      std::vector<Integer> arr(static_cast<std::size_t>(n) + 3, 6);
-      for (Integer pos = 0; pos < n; ++pos)
-        arr[static_cast<std::size_t>(pos)] = filling.value(pos, n);
-      for (const auto& [x, y] : {std::pair<Integer, Integer>{3, 6}, {6, 3}, {3, 3}}) {
-        EXPECT_EQ(minDist(arr, n, x, y), mindist_test::OracleMinDist(arr, n, x, y))
-            << filling.name << ", n = " << n << ", x = " << x << ", y = " << y;
+  for (const auto& search : kSearches) {
+    const Integer threshold = search.threshold;
+    for (const auto& filling : kFillings) {
+      for (const Integer n : {threshold - 2, threshold - 1, threshold, threshold + 1,
+                              2 * threshold + 5, Integer{300}}) {
+        // The sequence runs past the count, holding partners there that must not be seen.
+        std::vector<Integer> arr(static_cast<std::size_t>(n) + 3, 6);
+        for (Integer pos = 0; pos < n; ++pos)
+          arr[static_cast<std::size_t>(pos)] = filling.value(pos, n);
+        for (const auto& [x, y] : {std::pair<Integer, Integer>{3, 6}, {6, 3}, {3, 3}}) {
+          EXPECT_EQ(search.search(arr, n, x, y), mindist_test::OracleMinDist(arr, n, x, y))
+              << search.name << ", " << filling.name << ", n = " << n << ", x = " << x
+              << ", y = " << y;
+        }
       }
     }
   }
@@ -155,7 +175,7 @@ TEST(Dispatch, FastestSupportedIsTheLastSupportedKernel) {
   auto yes = []() noexcept { return true; };
   auto no = []() noexcept { return false; };
   const auto kernel = [](const char* name, bool (*supported)() noexcept) {
-    return Kernel{name, nullptr, supported};
+    return Kernel{name, nullptr, nullptr, supported, ""};
   };
   const struct {
     std::vector<Kernel> kernels;
@@ -190,6 +210,31 @@ TEST(Dispatch, ChoosesByTheRule) {
   }
 }
 
+// The operating system's half of the AVX-512 check: XCR0 must enable the SSE and AVX state, the
+// mask registers and both parts of the 512-bit registers; without any one of them the kernel's
+// registers would not survive a context switch. Other components make no difference.
+TEST(Dispatch, Avx512NeedsEveryRegisterStateSaved) {
+  const struct {
+    const char* name;
+    std::uint64_t xcr0;
+    bool want;
+  } kCases[] = {
+      {"x87, SSE, AVX, mask, ZMM_Hi256, Hi16_ZMM", 0xe7, true},
+      {"the same with protection keys", 0x2e7, true},
+      {"everything but x87", 0xe6, true},
+      {"AVX only (an AVX2 system)", 0x07, false},
+      {"no mask registers", 0xc7, false},
+      {"no upper halves of zmm0-15", 0xa7, false},
+      {"no zmm16-31", 0x67, false},
+      {"no AVX state", 0xe3, false},
+      {"no SSE state", 0xe5, false},
+      {"nothing", 0, false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(mindist::internal::SavesAvx512State(c.xcr0), c.want) << c.name;
+  }
+}
+
 // Every test below runs once for each kernel.
 class Kernels : public mindist_test::KernelTest {};
 INSTANTIATE_TEST_SUITE_P(All, Kernels, testing::ValuesIn(mindist::internal::Kernels()),
@@ -198,6 +243,44 @@ INSTANTIATE_TEST_SUITE_P(All, Kernels, testing::ValuesIn(mindist::internal::Kern
 TEST_P(Kernels, Cases) {
   for (const Case& c : Cases()) {
     EXPECT_EQ(Search(c.arr, c.n, c.x, c.y), c.want) << c.name;
+    EXPECT_EQ(OnePass(c.arr, c.n, c.x, c.y), c.want) << c.name << ", one pass";
+  }
+}
+
+// Every kernel of both searches at every count from 2 to 130 and every start from 0 to 7
+// positions past a 64-byte boundary, so that each count meets every split into a vector scan's
+// head, body and tail whatever the heap's alignment. The first positions, a whole batch of the
+// pair-by-pair scan, hold x, and so does the last one; y stands at one position, each in turn, or
+// nowhere. Around the sequence the storage holds y, so a read before its start or past its end
+// finds a partner at distance 1 and gives a wrong answer; a vector passed over, or a position
+// compared with the wrong value, misses or misplaces the one y.
+TEST_P(Kernels, BoundarySweep) {
+  constexpr Integer kX = 3;
+  constexpr Integer kY = 6;
+  constexpr std::size_t kLongest = 130;
+  constexpr std::size_t kMargin = 8;  // elements of storage either side of the sequence
+  constexpr Integer kLeading = 4;     // x at the first positions
+  alignas(64) std::array<Integer, kMargin + kLongest + 3 + kMargin> storage{};
+  for (std::size_t start = 0; start < 8; ++start) {
+    for (Integer n = 2; n <= static_cast<Integer>(kLongest); ++n) {
+      const auto sequence =
+          std::span(storage).subspan(kMargin + start, static_cast<std::size_t>(n));
+      for (Integer partner = -1; partner < n; ++partner) {  // -1: no y at all
+        storage.fill(kY);
+        for (Integer pos = 0; pos < n; ++pos) {
+          sequence[static_cast<std::size_t>(pos)] = pos < kLeading || pos == n - 1 ? kX : 0;
+        }
+        if (partner >= 0) sequence[static_cast<std::size_t>(partner)] = kY;
+        for (const auto& [x, y] : {std::pair{kX, kY}, std::pair{kY, kX}}) {
+          const Integer want = mindist_test::OracleMinDist(sequence, n, x, y);
+          ASSERT_EQ(Search(sequence, n, x, y), want)
+              << "n = " << n << ", start " << start << ", y at " << partner << ", x = " << x;
+          ASSERT_EQ(OnePass(sequence, n, x, y), want)
+              << "one pass, n = " << n << ", start " << start << ", y at " << partner
+              << ", x = " << x;
+        }
+      }
+    }
   }
 }
 
@@ -289,8 +372,10 @@ TEST_P(Kernels, ReadsNothingOutsideTheSequence) {
       for (const std::span<Integer> arr : {memory.AtEnd(size), memory.AtStart(size)}) {
         for (std::size_t pos = 0; pos < size; ++pos) arr[pos] = filling.value(pos, size);
         const auto n = static_cast<Integer>(size);
-        ASSERT_EQ(Search(arr, n, 3, 6), mindist_test::OracleMinDist(arr, n, 3, 6))
-            << filling.name << ", " << size << " elements";
+        const Integer want = mindist_test::OracleMinDist(arr, n, 3, 6);
+        ASSERT_EQ(Search(arr, n, 3, 6), want) << filling.name << ", " << size << " elements";
+        ASSERT_EQ(OnePass(arr, n, 3, 6), want)
+            << "one pass, " << filling.name << ", " << size << " elements";
       }
     }
   }
@@ -299,10 +384,11 @@ TEST_P(Kernels, ReadsNothingOutsideTheSequence) {
   for (std::size_t pos = 0; pos < page.size(); ++pos) page[pos] = pos % 5 == 0 ? 3 : 6;
   const auto n = static_cast<Integer>(page.size());
   EXPECT_EQ(Search(page, n, 3, 6), 1);
+  EXPECT_EQ(OnePass(page, n, 3, 6), 1);
 }
 
-// A count past the end stops the process before any kernel scans, so minDist alone is checked, on
-// both sides of the count from which it hands the search to the chosen kernel.
+// A count past the end stops the process before any kernel scans, so the two searches alone are
+// checked, each on both sides of the count from which it hands the search to the chosen kernel.
 TEST(MinDistDeathTest, ReadPastTheEndStopsTheProcess) {
   // Each backing array holds partners beyond the sequence handed over, so an unchecked read past
   // the end would find them instead of stopping.
@@ -336,6 +422,7 @@ TEST(MinDistDeathTest, ReadPastTheEndStopsTheProcess) {
     const std::string message = "index out of range: position " + std::to_string(c.arr.size()) +
                                 ", length " + std::to_string(c.arr.size());
     EXPECT_DEATH((void)minDist(c.arr, c.n, c.x, c.y), message) << c.name;
+    EXPECT_DEATH((void)minDistOnePass(c.arr, c.n, c.x, c.y), message) << c.name << ", one pass";
   }
 }
 

@@ -35,6 +35,17 @@ inline constexpr Integer MaxInt = std::numeric_limits<Integer>::max();
 // for, nothing past the end is needed, and the result is `MaxInt`.
 [[nodiscard]] Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept;
 
+// Returns exactly what `minDist(arr, n, x, y)` returns, for every argument, and stops the process
+// in exactly the cases it does, with the same message; the contract above holds word for word.
+// Only the cost differs: one pass over the first `n` positions, remembering where `x` and `y`
+// were last seen, instead of a scan of every pair. Like `minDist` it reads nothing outside
+// `arr[0 .. n)`, allocates nothing and keeps nothing between calls.
+//
+// Use `minDist` where its pair-by-pair scan is wanted (its cost grows with the square of `n`);
+// use `minDistOnePass` for long sequences, where the same answer comes at about the speed of
+// reading the memory once.
+[[nodiscard]] Integer minDistOnePass(Sequence arr, Integer n, Integer x, Integer y) noexcept;
+
 }  // namespace mindist
 
 #endif  // MINDIST_SEARCH_HPP_

@@ -1,5 +1,6 @@
 // Fuzz target: decodes its input into a sequence, a count and two values, and aborts when the
-// search and the oracles disagree. Every kernel the CPU can run is checked.
+// searches and the oracles disagree. Both searches and every kernel of each that the CPU can run
+// are checked.
 //
 // Input layout: byte 0 picks the count, from three below zero to two past the end; bytes 1 and 2
 // the two values; every further byte one element. A byte below 128 stands for the small value
@@ -62,12 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (stops) return 0;
 
   const Integer want = mindist_test::OracleMinDist(arr, n < length ? n : length, x, y);
-  const Integer got = mindist::minDist(arr, n, x, y);
-  if (got != want) Mismatch("minDist", length, n, x, y, got, want);
+  const Integer by_min_dist = mindist::minDist(arr, n, x, y);
+  if (by_min_dist != want) Mismatch("minDist", length, n, x, y, by_min_dist, want);
+  const Integer by_one_pass = mindist::minDistOnePass(arr, n, x, y);
+  if (by_one_pass != by_min_dist) {
+    Mismatch("minDistOnePass against minDist", length, n, x, y, by_one_pass, by_min_dist);
+  }
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
     const Integer by_kernel = mindist::internal::MinDistWith(kernel.scan, arr, n, x, y);
     if (by_kernel != want) Mismatch(kernel.name, length, n, x, y, by_kernel, want);
+    const Integer by_kernel_pass = mindist::internal::MinDistWith(kernel.one_pass, arr, n, x, y);
+    if (by_kernel_pass != want) Mismatch(kernel.name, length, n, x, y, by_kernel_pass, want);
   }
   return 0;
 }
