@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Turns one run of the benchmarks (their JSON output) into a table and a plot:
 #  - on standard output, a Markdown table: for every input and size, each kernel's time, its time
-#    per element, and how many times faster it is than each yardstick, than the portable kernel
-#    and than the plain read of the sequence (below 1: the share of the read's speed it reaches),
-#    all from that run;
+#    per element, and how many times faster it is than each yardstick, than the portable kernel,
+#    than the AVX2 kernels (which the AVX-512 ones are to beat) and than the plain read of the
+#    sequence (below 1: the share of the read's speed it reaches), all from that run;
 #  - SVG_OUT, two plots (gnuplot): G pairs/s against n for every kernel and yardstick on the worst
-#    cases, and ns per element against n for the one-pass search, its literal loop and the plain
-#    read.
+#    cases, and ns per element against n for the one-pass search, its AVX2 kernel, its literal
+#    loop and the plain read.
 # Fails when the run lacks the portable kernel, the checked yardstick, any G pairs/s figure or any
 # one-pass figure.
 # Usage: report.sh BENCH_JSON SVG_OUT
@@ -46,9 +46,10 @@ awk -F'\t' '
     if (!(key in seen)) { seen[key] = 1; keys[++nkeys] = key }
     if (!($2 in is_contender)) { is_contender[$2] = 1; contenders[++ncontenders] = $2 } }
   END {
-    # Every contender is compared with each yardstick, with the portable kernel and with the read.
+    # Every contender is compared with each yardstick, with the portable and AVX2 kernels and with
+    # the read.
     for (c = 1; c <= ncontenders; c++)
-      if (contenders[c] ~ /^literal/ || contenders[c] == "scalar" || contenders[c] == "read_limit")
+      if (contenders[c] ~ /^literal/ || contenders[c] ~ /^(scalar|avx2|one_pass_avx2|read_limit)$/)
         against[++nagainst] = contenders[c]
     header = "| input | n | search | time | ns/element | G pairs/s"
     rule = "|---|---|---|---|---|---"
@@ -81,8 +82,9 @@ awk -F'\t' '$1 ~ /^Worst/ && $5 > 0 {
   END { for (i = 1; i <= n; i++) printf "\"%s\"\n%s\n\n", order[i], data[order[i]] }' \
   "$work/rows.tsv" >"$work/series.dat"
 blocks=$(grep -c '^"' "$work/series.dat")
-# The one-pass plot: the search, its literal loop and the read, from 1024 positions on.
-awk -F'\t' '$3 >= 1024 && ($2 == "minDistOnePass" || $2 ~ /^literal_one_pass/ || $2 == "read_limit") {
+# The one-pass plot: the search, its AVX2 kernel, its literal loop and the read, from 1024
+# positions on.
+awk -F'\t' '$3 >= 1024 && ($2 ~ /^(minDistOnePass|one_pass_avx2|read_limit)$/ || $2 ~ /^literal_one_pass/) {
     series = $1 " " $2
     if (!(series in seen)) { seen[series] = 1; order[++n] = series }
     data[series] = data[series] $3 " " $4 / $3 "\n"
