@@ -165,16 +165,16 @@ void Register(const std::string& input, std::vector<Integer> (*make)(Integer),
                                run);
 }
 
-}  // namespace
+// An input by its name in the benchmarks' names and the function that makes it.
+struct Input {
+  const char* name;
+  std::vector<Integer> (*make)(Integer);
+};
 
 // The one-pass search from 2^10 positions up to `largest`, in steps of four, and at short counts
 // around its threshold; `min_dist` beside it where its pair-by-pair scan is quick enough (its
 // other runs on these inputs are registered with the pairwise ones).
 void RegisterOnePass(Integer largest, const Contender& min_dist) {
-  struct Input {
-    const char* name;
-    std::vector<Integer> (*make)(Integer);
-  };
   for (const Input& input : {Input{"Random0to15", Random}, Input{"WorstAlternating", Alternating},
                              Input{"NoMatch", NoMatch}}) {
     for (const Contender& c : OnePassContenders()) {
@@ -203,6 +203,8 @@ bool TakeLargestFlag(int& argc, char** argv) {
   return found;
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
   const Integer largest_one_pass =
       TakeLargestFlag(argc, argv) ? Integer{1} << 26 : Integer{1} << 24;
@@ -213,10 +215,6 @@ int main(int argc, char** argv) {
         [](Integer) -> std::vector<Integer> { return {3, 5, 4, 2, 6, 5, 6, 6, 5, 4, 8, 3}; }, c, 12,
         false);
   }
-  struct Input {
-    const char* name;
-    std::vector<Integer> (*make)(Integer);
-  };
   for (const Input& input :
        {Input{"WorstAlternating", Alternating}, Input{"WorstLastDiffers", LastDiffers}}) {
     for (const Contender& c : contenders) {

@@ -16,6 +16,12 @@ namespace mindist::internal::one_pass {
 // position holds it.
 using Mask = std::uint64_t;
 
+// Where x and y stand in one block.
+struct Masks {
+  Mask x;
+  Mask y;
+};
+
 // What the pass remembers: where x and y were seen last, and the smallest distance so far. As in
 // the portable pass, "not seen yet" is the smallest Integer and distances are unsigned, so that
 // from there every position is more than MaxInt away.

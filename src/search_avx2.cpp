@@ -7,7 +7,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
 #include "kernels.hpp"
@@ -197,15 +196,12 @@ template <bool kBothValues>
 namespace avx2 {
 namespace {
 
-// Where a value stands in a block of up to 64 positions: bit k is set when the block's k-th
-// position holds it.
-using Mask = std::uint64_t;
-
-// Where x and y stand in a block of up to 64 positions.
-struct Masks {
-  Mask x;
-  Mask y;
-};
+// The pass's masks, state and steps, shared with the AVX-512 pass.
+using one_pass::Mask;
+using one_pass::Masks;
+using one_pass::Pass;
+using one_pass::Step;
+using one_pass::Take;
 
 // One 32-bit lane for each of the eight positions in the compare results `a` and `b` (all ones or
 // all zeros in each 64-bit lane): the low halves of a's lanes and b's, in the order a0 a1 b0 b1 in
@@ -245,11 +241,6 @@ struct Masks {
   }
   return {Gather(hx[0], hx[1], hx[2], hx[3]), Gather(hy[0], hy[1], hy[2], hy[3])};
 }
-
-// The pass's state and its steps, shared with the AVX-512 pass.
-using one_pass::Pass;
-using one_pass::Step;
-using one_pass::Take;
 
 }  // namespace
 }  // namespace avx2

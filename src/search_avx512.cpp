@@ -268,11 +268,7 @@ namespace {
 
 constexpr Integer kBlock = 64;  // positions one pair of masks covers: 8 vectors
 
-// Where x and y stand in a block of positions: bit k is set for the block's k-th position.
-struct Masks {
-  std::uint64_t x;
-  std::uint64_t y;
-};
+using one_pass::Masks;
 
 // The masks of the `count` positions from `at` (up to kBlock), a vector's worth at a time; the
 // last vector is read with a masked load where fewer than kLanes positions are left.

@@ -49,13 +49,17 @@ std::vector<Integer> Spread() {
   return arr;
 }
 
-// 48 positions: 3 at the first four, a whole batch of the AVX2 scan's earlier positions, and 6 at
-// 20. The scan then looks for 6 in the 44 positions past the batch, which hold whole vector groups,
-// and finds it in the first group.
+// Earlier positions that one pass of the vector scans serves.
+constexpr Integer kBatch = 8;
+
+// 200 positions: 3 at the first eight, a whole batch of the vector scans' earlier positions, and 6
+// at 120. The scans then look for 6 in the 192 positions past the batch, which hold two or more
+// whole vector groups of either scan (32 positions for AVX2, 64 for AVX-512) wherever the heap
+// puts the start, and find it in one of the groups.
 std::vector<Integer> BatchThenFarPartner() {
-  std::vector<Integer> arr(48, 1);
-  for (std::size_t pos = 0; pos < 4; ++pos) arr[pos] = 3;
-  arr[20] = 6;
+  std::vector<Integer> arr(200, 1);
+  for (std::size_t pos = 0; pos < kBatch; ++pos) arr[pos] = 3;
+  arr[120] = 6;
   return arr;
 }
 
@@ -93,8 +97,8 @@ const std::vector<Case>& Cases() {
       {"value that equals the no-pair answer", {MaxInt, 5, 5, MaxInt}, 4, MaxInt, MaxInt, 3},
       {"later pair closer than the first found", {3, 0, 0, 6, 3}, 5, 3, 6, 1},
       {"far partner a batch-mate", Spread(), 40, 3, 6, 37},
-      {"far partner in a vector group past a whole batch", BatchThenFarPartner(), 48, 3, 6, 17},
-      {"same, pair order reversed", BatchThenFarPartner(), 48, 6, 3, 17},
+      {"far partner in a vector group past a whole batch", BatchThenFarPartner(), 200, 3, 6, 113},
+      {"same, pair order reversed", BatchThenFarPartner(), 200, 6, 3, 113},
       {"count stops one short of the far partner", Spread(), 37, 3, 6, MaxInt},
       {"far partner after the last position that matches", Spread(), 40, 6, 7, 2},
       // Nothing holds either value, so no partner is looked for past the end.
@@ -258,8 +262,8 @@ TEST_P(Kernels, BoundarySweep) {
   constexpr Integer kX = 3;
   constexpr Integer kY = 6;
   constexpr std::size_t kLongest = 130;
-  constexpr std::size_t kMargin = 8;  // elements of storage either side of the sequence
-  constexpr Integer kLeading = 4;     // x at the first positions
+  constexpr std::size_t kMargin = 8;    // elements of storage either side of the sequence
+  constexpr Integer kLeading = kBatch;  // x at the first positions
   alignas(64) std::array<Integer, kMargin + kLongest + 3 + kMargin> storage{};
   for (std::size_t start = 0; start < 8; ++start) {
     for (Integer n = 2; n <= static_cast<Integer>(kLongest); ++n) {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <limits>
 #include <mindist/search.hpp>
+#include <string>
 #include <vector>
 
 #include "kernels.hpp"
@@ -74,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Integer by_kernel = mindist::internal::MinDistWith(kernel.scan, arr, n, x, y);
     if (by_kernel != want) Mismatch(kernel.name, length, n, x, y, by_kernel, want);
     const Integer by_kernel_pass = mindist::internal::MinDistWith(kernel.one_pass, arr, n, x, y);
-    if (by_kernel_pass != want) Mismatch(kernel.name, length, n, x, y, by_kernel_pass, want);
+    if (by_kernel_pass != want) {
+      Mismatch((std::string(kernel.name) + " one pass").c_str(), length, n, x, y, by_kernel_pass,
+               want);
+    }
   }
   return 0;
 }
