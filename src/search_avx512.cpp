@@ -18,12 +18,13 @@
 
 #include "kernels.hpp"
 #include "one_pass_block.hpp"
+#include "scan_batch.hpp"
 
 // Disabled in this file, each for a reason:
 //  pointer arithmetic: addresses of the sequence's elements are computed from its start, and every
 //    one is checked against the scanned range before it is read;
 //  reinterpret_cast: alignment needs the address as an integer;
-//  constant array indexes: positions in a batch are indexed below its count, at most kBatch;
+//  constant array indexes: the vectors of a group are indexed by loops bounded by its size;
 //  cognitive complexity: a vector scan's head, body and tail read best side by side.
 // NOLINTBEGIN(cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-reinterpret-cast)
 // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index,readability-function-cognitive-complexity)
@@ -35,7 +36,6 @@ namespace {
 constexpr Integer kLanes = 8;         // positions in one vector
 constexpr Integer kGroupVectors = 8;  // vectors compared before one test for a match
 constexpr Integer kGroup = kLanes * kGroupVectors;
-constexpr int kBatch = 8;  // earlier positions that share one pass
 
 // The lanes below `count` (0 to kLanes).
 [[nodiscard]] __mmask8 FirstLanes(Integer count) noexcept {
@@ -224,40 +224,23 @@ template <bool kBothValues>
 [[gnu::target("avx512f")]] Integer ScanAvx512(Sequence arr, Integer x, Integer y) noexcept {
   using avx512::FirstOf;
   using avx512::Firsts;
-  using avx512::kBatch;
   using avx512::NextMatch;
+  using scan_batch::Batch;
   const Integer* const data = arr.data();
   const auto n = static_cast<Integer>(arr.size());
   Integer min_dist = MaxInt;
-  Integer batch[kBatch];
   // The last position has no later one, so earlier positions stop before it.
   Integer next = NextMatch(data, 0, n - 1, x, y);
   while (next < n - 1) {
-    int count = 0;
-    unsigned holds_x = 0;  // bit t: batch[t] holds x (else y)
-    for (; count < kBatch && next < n - 1; ++count) {
-      batch[count] = next;
-      holds_x |= static_cast<unsigned>(data[next] == x) << count;
-      next = NextMatch(data, next + 1, n - 1, x, y);
+    Batch batch;
+    for (; !batch.Full() && next < n - 1; next = NextMatch(data, next + 1, n - 1, x, y)) {
+      batch.Add(next, data[next] == x);
     }
-    const unsigned all = (1U << count) - 1;
-    const bool needs_y = holds_x != 0;
-    const bool needs_x = holds_x != all;
-    const Integer beyond = batch[count - 1] + 1;
     // With a single partner value, both fields hold its first position.
-    const Firsts first = needs_x && needs_y && x != y
-                             ? FirstOf<true>(data, beyond, n, x, y)
-                             : FirstOf<false>(data, beyond, n, needs_x ? x : y, 0);
-    // The nearest later x and y; a field that holds the other value's position is never asked for.
-    Integer next_x = first.a;
-    Integer next_y = first.b;
-    for (int t = count - 1; t >= 0; --t) {
-      const bool is_x = ((holds_x >> t) & 1U) != 0;
-      const Integer nearest = is_x ? next_y : next_x;
-      if (nearest < n) min_dist = std::min(min_dist, nearest - batch[t]);
-      next_x = is_x ? batch[t] : next_x;
-      next_y = is_x && x != y ? next_y : batch[t];
-    }
+    const Firsts first = batch.NeedsX() && batch.NeedsY() && x != y
+                             ? FirstOf<true>(data, batch.Beyond(), n, x, y)
+                             : FirstOf<false>(data, batch.Beyond(), n, batch.NeedsX() ? x : y, 0);
+    min_dist = scan_batch::Nearest(min_dist, batch, first.a, first.b, n, x, y);
   }
   return min_dist;
 }
