@@ -25,7 +25,13 @@ using Scan = Integer (*)(Sequence arr, Integer x, Integer y) noexcept;
 [[nodiscard]] Integer ScanAvx512(Sequence arr, Integer x, Integer y) noexcept;
 
 // Whether an operating system that enables the state components `xcr0` (the XCR0 register, as
-// xgetbv reads it) saves everything AVX-512 code uses: the SSE and AVX state (bits 1 and 2), the
+// xgetbv reads it) saves everything AVX2 code uses: the SSE and AVX state (bits 1 and 2).
+[[nodiscard]] constexpr bool SavesAvxState(std::uint64_t xcr0) noexcept {
+  constexpr std::uint64_t kNeeded = 0b0000'0110;
+  return (xcr0 & kNeeded) == kNeeded;
+}
+
+// Whether such an operating system saves everything AVX-512 code uses: the SSE and AVX state, the
 // mask registers (bit 5), the upper halves of zmm0-15 (bit 6) and zmm16-31 (bit 7).
 [[nodiscard]] constexpr bool SavesAvx512State(std::uint64_t xcr0) noexcept {
   constexpr std::uint64_t kNeeded = 0b1110'0110;

@@ -12,7 +12,7 @@
 
 #include "kernels.hpp"
 
-#if defined(MINDIST_AVX512_KERNEL)
+#if defined(MINDIST_AVX2_KERNEL)
 #include <cpuid.h>
 #endif
 
@@ -31,32 +31,46 @@ namespace {
 bool Always() noexcept { return true; }
 
 #if defined(MINDIST_AVX2_KERNEL)
-// Reads the CPU model that libgcc's own constructor fills in at start-up; the call below only
-// repeats that work if minDist runs before that constructor (from another static initialiser).
-bool HasAvx2() noexcept {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-#endif
+// What the vector kernels need to know of the CPU and the operating system, read with CPUID and
+// xgetbv when a search first needs a kernel. libgcc's CPU model (__builtin_cpu_supports) would
+// read the same, but from a constructor that runs at every start of every program linked with the
+// library, searching or not.
+struct Cpu {
+  bool avx2 = false;
+  bool avx512f = false;
+  bool avx512bw = false;
+  std::uint64_t xcr0 = 0;  // the state components the operating system saves
+};
 
-#if defined(MINDIST_AVX512_KERNEL)
-// The CPU's feature bits for each AVX-512 subset the kernel is compiled for, and the operating
-// system's saving of the registers it uses. libgcc's CPU model checks the second as well before
-// it reports an AVX-512 feature, but GCC documents only the first, so the second is checked here:
-// xgetbv, which exists once the operating system has set OSXSAVE, reads the state components the
-// system saves (XCR0).
-bool HasAvx512() noexcept {
-  __builtin_cpu_init();
-  if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw")) return false;
+Cpu ReadCpu() noexcept {
+  Cpu cpu;
   unsigned eax = 0;
   unsigned ebx = 0;
   unsigned ecx = 0;
   unsigned edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) return false;
+  // xgetbv exists once the operating system has set OSXSAVE; without it no AVX state is saved.
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) return cpu;
   unsigned low = 0;
   unsigned high = 0;
   __asm__ __volatile__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  return SavesAvx512State((std::uint64_t{high} << 32) | low);
+  cpu.xcr0 = (std::uint64_t{high} << 32) | low;
+  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return cpu;
+  cpu.avx2 = (ebx & bit_AVX2) != 0;
+  cpu.avx512f = (ebx & bit_AVX512F) != 0;
+  cpu.avx512bw = (ebx & bit_AVX512BW) != 0;
+  return cpu;
+}
+
+bool HasAvx2() noexcept {
+  const Cpu cpu = ReadCpu();
+  return cpu.avx2 && SavesAvxState(cpu.xcr0);
+}
+#endif
+
+#if defined(MINDIST_AVX512_KERNEL)
+bool HasAvx512() noexcept {
+  const Cpu cpu = ReadCpu();
+  return cpu.avx512f && cpu.avx512bw && SavesAvx512State(cpu.xcr0);
 }
 #endif
 

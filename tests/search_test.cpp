@@ -214,28 +214,32 @@ TEST(Dispatch, ChoosesByTheRule) {
   }
 }
 
-// The operating system's half of the AVX-512 check: XCR0 must enable the SSE and AVX state, the
-// mask registers and both parts of the 512-bit registers; without any one of them the kernel's
-// registers would not survive a context switch. Other components make no difference.
-TEST(Dispatch, Avx512NeedsEveryRegisterStateSaved) {
+// The operating system's half of the vector kernels' checks: XCR0 must enable the SSE and AVX
+// state for AVX2, and for AVX-512 also the mask registers and both parts of the 512-bit registers;
+// without any one of them the kernel's registers would not survive a context switch. Other
+// components make no difference.
+TEST(Dispatch, VectorKernelsNeedEveryRegisterStateSaved) {
   const struct {
     const char* name;
     std::uint64_t xcr0;
-    bool want;
+    bool avx2;
+    bool avx512;
   } kCases[] = {
-      {"x87, SSE, AVX, mask, ZMM_Hi256, Hi16_ZMM", 0xe7, true},
-      {"the same with protection keys", 0x2e7, true},
-      {"everything but x87", 0xe6, true},
-      {"AVX only (an AVX2 system)", 0x07, false},
-      {"no mask registers", 0xc7, false},
-      {"no upper halves of zmm0-15", 0xa7, false},
-      {"no zmm16-31", 0x67, false},
-      {"no AVX state", 0xe3, false},
-      {"no SSE state", 0xe5, false},
-      {"nothing", 0, false},
+      {"x87, SSE, AVX, mask, ZMM_Hi256, Hi16_ZMM", 0xe7, true, true},
+      {"the same with protection keys", 0x2e7, true, true},
+      {"everything but x87", 0xe6, true, true},
+      {"AVX only (an AVX2 system)", 0x07, true, false},
+      {"no mask registers", 0xc7, true, false},
+      {"no upper halves of zmm0-15", 0xa7, true, false},
+      {"no zmm16-31", 0x67, true, false},
+      {"no AVX state", 0xe3, false, false},
+      {"no SSE state", 0xe5, false, false},
+      {"x87 and SSE only (no AVX)", 0x03, false, false},
+      {"nothing", 0, false, false},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(mindist::internal::SavesAvx512State(c.xcr0), c.want) << c.name;
+    EXPECT_EQ(mindist::internal::SavesAvxState(c.xcr0), c.avx2) << c.name;
+    EXPECT_EQ(mindist::internal::SavesAvx512State(c.xcr0), c.avx512) << c.name;
   }
 }
 
