@@ -9,7 +9,7 @@
 #    the portable one (measured 0.24 to 0.345: g++ 12 about 4.0 instructions a pair against the
 #    checked loop's 14.5; the limit is a fifth above the highest, clang's);
 #  - whole-process instructions of one run of min-dist against the same job in plain C, built with
-#    gcc -O2 and linked dynamically: at most 1.05.
+#    gcc -O2 and linked dynamically, both in an empty environment: at most 1.05.
 # Any count that is missing or zero fails the check.
 # Usage: instructions.sh PAIRS_DRIVER MIN_DIST STARTUP_C
 set -euo pipefail
@@ -24,10 +24,14 @@ fail() {
   exit 1
 }
 
-# count COMMAND...: prints the instructions callgrind collected over the whole run.
+# count COMMAND...: prints the instructions callgrind collected over the whole run, in an empty
+# environment. The dynamic loader's start-up work grows with the environment, by the same amount
+# for any program, so in a larger one the start-up ratio is smaller; an empty one makes the counts
+# the same wherever the script runs, and the ratio the highest it can be.
+valgrind=$(command -v valgrind) || fail "valgrind not found"
 count() {
   local total
-  total=$(valgrind --tool=callgrind --callgrind-out-file="$work/out" "$@" 2>&1 >/dev/null |
+  total=$(env -i "$valgrind" --tool=callgrind --callgrind-out-file="$work/out" "$@" 2>&1 >/dev/null |
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
   [[ $total =~ ^[0-9]+$ && $total -gt 0 ]] || fail "callgrind counted nothing for: $*"
   echo "$total"
