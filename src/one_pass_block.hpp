@@ -1,7 +1,8 @@
-// The scalar half of the vector one-pass kernels: what a pass remembers, and how it takes in one
-// position, or a block of up to 64 positions given as masks of where x and y stand. The AVX2 and
-// AVX-512 kernels share it. Nothing here is compiled for more than the baseline instruction set,
-// and all of it is inlined into the kernels that call it.
+// The scalar half of the one-pass kernels: what a pass remembers, and how it takes in one
+// position, or a block of up to 64 positions given as masks of where x and y stand. The portable
+// pass is made of single steps; the AVX2 and AVX-512 kernels take single positions at the ends
+// and blocks in between. Nothing here is compiled for more than the baseline instruction set, and
+// all of it is inlined into the kernels that call it.
 #ifndef MINDIST_ONE_PASS_BLOCK_HPP_
 #define MINDIST_ONE_PASS_BLOCK_HPP_
 
@@ -22,9 +23,9 @@ struct Masks {
   Mask y;
 };
 
-// What the pass remembers: where x and y were seen last, and the smallest distance so far. As in
-// the portable pass, "not seen yet" is the smallest Integer and distances are unsigned, so that
-// from there every position is more than MaxInt away.
+// What the pass remembers: where x and y were seen last, and the smallest distance so far. "Not
+// seen yet" is the smallest Integer and distances are unsigned, so that from there every position
+// is more than MaxInt away and never wins the minimum.
 struct Pass {
   static constexpr auto kNotSeen = static_cast<std::uint64_t>(std::numeric_limits<Integer>::min());
   std::uint64_t last_x = kNotSeen;
@@ -32,7 +33,7 @@ struct Pass {
   std::uint64_t min_dist = MaxInt;
 };
 
-// Takes in the one position `pos` holding `value`, as the portable pass does.
+// Takes in the one position `pos` holding `value`.
 [[gnu::always_inline]] inline void Step(Pass& pass, std::uint64_t pos, Integer value, Integer x,
                                         Integer y) noexcept {
   constexpr auto kNoPair = static_cast<std::uint64_t>(MaxInt);

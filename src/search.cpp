@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <mindist/search.hpp>
 #include <span>
 
 #include "kernels.hpp"
+#include "one_pass_block.hpp"
 
 #if defined(MINDIST_AVX2_KERNEL)
 #include <cpuid.h>
@@ -112,28 +112,19 @@ Integer ScanScalar(Sequence arr, Integer x, Integer y) noexcept {
 
 // Walks the positions once. A position holding x is a partner for the y seen last before it, and
 // one holding y for the x seen last; both distances are taken from the positions as they stood
-// before this one, so that with x == y a position never pairs with itself. "Not seen yet" is the
-// smallest Integer, and distances are taken as unsigned: from it, any position is more than MaxInt
-// away, so it never wins the minimum. The choices are plain conditional expressions, which the
-// compiler may turn into branches on whether a position holds x or y; a form without branches
-// (bit masks instead) measured slower on random, alternating and unmatched values alike, its
-// chain of dependent steps from one position to the next being longer.
+// before this one, so that with x == y a position never pairs with itself (one_pass::Step, which
+// the vector passes use for their single positions too). The choices are plain conditional
+// expressions, which the compiler may turn into branches on whether a position holds x or y; a
+// form without branches (bit masks instead) measured slower on random, alternating and unmatched
+// values alike, its chain of dependent steps from one position to the next being longer.
 Integer OnePassScalar(Sequence arr, Integer x, Integer y) noexcept {
-  constexpr auto kNotSeen = static_cast<std::uint64_t>(std::numeric_limits<Integer>::min());
-  std::uint64_t last_x = kNotSeen;
-  std::uint64_t last_y = kNotSeen;
-  constexpr auto kNoPair = static_cast<std::uint64_t>(MaxInt);
-  std::uint64_t min_dist = kNoPair;
+  one_pass::Pass pass;
   std::uint64_t pos = 0;
   for (const Integer value : arr) {
-    const std::uint64_t to_y = value == x ? pos - last_y : kNoPair;
-    const std::uint64_t to_x = value == y ? pos - last_x : kNoPair;
-    min_dist = std::min(min_dist, std::min(to_y, to_x));
-    last_x = value == x ? pos : last_x;
-    last_y = value == y ? pos : last_y;
+    one_pass::Step(pass, pos, value, x, y);
     ++pos;
   }
-  return static_cast<Integer>(min_dist);
+  return static_cast<Integer>(pass.min_dist);
 }
 
 std::span<const Kernel> Kernels() noexcept { return kKernels; }
