@@ -31,11 +31,11 @@ using Scan = Integer (*)(Sequence arr, Integer x, Integer y) noexcept;
   return (xcr0 & kNeeded) == kNeeded;
 }
 
-// Whether such an operating system saves everything AVX-512 code uses: the SSE and AVX state, the
-// mask registers (bit 5), the upper halves of zmm0-15 (bit 6) and zmm16-31 (bit 7).
+// Whether such an operating system saves everything AVX-512 code uses: what AVX2 code uses, and
+// the mask registers (bit 5), the upper halves of zmm0-15 (bit 6) and zmm16-31 (bit 7).
 [[nodiscard]] constexpr bool SavesAvx512State(std::uint64_t xcr0) noexcept {
-  constexpr std::uint64_t kNeeded = 0b1110'0110;
-  return (xcr0 & kNeeded) == kNeeded;
+  constexpr std::uint64_t kAlsoNeeded = 0b1110'0000;
+  return SavesAvxState(xcr0) && (xcr0 & kAlsoNeeded) == kAlsoNeeded;
 }
 
 // One-pass scans give a Scan's answer in one pass over `arr`, remembering where `x` and `y` were
