@@ -33,7 +33,8 @@ endforeach()
 
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/mindist)
 install(TARGETS mindist_search EXPORT mindistTargets ARCHIVE COMPONENT development)
-install(FILES include/mindist/search.hpp
+install(FILES include/mindist/search.hpp include/mindist/search.h
+              ${PROJECT_BINARY_DIR}/include/mindist/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mindist COMPONENT development)
 install(EXPORT mindistTargets NAMESPACE mindist::
   DESTINATION ${config_dir} COMPONENT development)

@@ -172,17 +172,21 @@ const Kernel& ChosenKernel() noexcept {
 
 }  // namespace internal
 
-Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept {
+// The compiled interface, declared in <mindist/search.h>; minDist and minDistOnePass are inline
+// forms of it. Functions with C linkage are the same functions in any namespace.
+extern "C" Integer mindist_min_dist(const Integer* arr, std::size_t length, Integer n, Integer x,
+                                    Integer y) noexcept {
   const internal::Scan scan =
       n < internal::kShortestForVectors ? internal::ScanScalar : internal::ChosenKernel().scan;
-  return internal::MinDistWith(scan, arr, n, x, y);
+  return internal::MinDistWith(scan, Sequence(arr, length), n, x, y);
 }
 
-Integer minDistOnePass(Sequence arr, Integer n, Integer x, Integer y) noexcept {
+extern "C" Integer mindist_min_dist_one_pass(const Integer* arr, std::size_t length, Integer n,
+                                             Integer x, Integer y) noexcept {
   const internal::Scan one_pass = n < internal::kShortestForOnePassVectors
                                       ? internal::OnePassScalar
                                       : internal::ChosenKernel().one_pass;
-  return internal::MinDistWith(one_pass, arr, n, x, y);
+  return internal::MinDistWith(one_pass, Sequence(arr, length), n, x, y);
 }
 
 }  // namespace mindist

@@ -2,7 +2,7 @@
 # Checks what users of an installation, a parent project or a Debian package get.
 #   packaging_test.sh install BUILD_DIR CONSUMER_DIR GENERATOR CXX LIBDIR VERSION
 #       installs into a temporary prefix, checks the files, builds the consumer with find_package
-#       and with pkg-config
+#       and with pkg-config, and checks that the version macros are VERSION
 #   packaging_test.sh plain SOURCE_DIR GENERATOR CXX
 #       configures as if GoogleTest and Google Benchmark were missing: the build says what it
 #       skipped and gives the program; with the test packages required, the configure fails
@@ -13,7 +13,14 @@
 #       builds the packages with the `package` workflow preset twice, from copies of the source at
 #       different paths, compares them and keeps the first build's in PACKAGE_DIR
 #   packaging_test.sh deb PACKAGE_DIR LIBDIR
-#       checks the contents of the packages in PACKAGE_DIR and runs the packaged program
+#       checks the contents of the packages in PACKAGE_DIR and runs the packaged program, and that
+#       the development package's version macros are its version
+#   packaging_test.sh c BUILD_DIR CONSUMER_DIR GENERATOR CC LIBDIR
+#       installs into a temporary prefix and builds the C consumer as C99 with CC, with
+#       find_package in a project of C alone and with pkg-config
+#   packaging_test.sh stdlib BUILD_DIR CONSUMER_DIR GENERATOR CXX CXXFLAGS LIBDIR
+#       installs into a temporary prefix and builds the C++ consumer with CXX and CXXFLAGS instead
+#       of the build's own, for the other standard library, with find_package and with pkg-config
 set -euo pipefail
 mode=$1
 shift
@@ -78,6 +85,47 @@ case $mode in
     "$cxx" ${CXXFLAGS:-} -std=c++20 -o "$work/pc-consumer" "$consumer_dir/main.cpp" \
       $(pkg-config --cflags --libs mindist) ${LDFLAGS:-} || fail "the consumer did not build with pkg-config"
     expect_output 1 "$work/pc-consumer"
+    # The version macros are the package's version.
+    printf '%s\n' '#include <mindist/search.hpp>' '#include <cstdio>' \
+      'int main() { std::printf("%d.%d.%d %s", MINDIST_VERSION_MAJOR, MINDIST_VERSION_MINOR,' \
+      '                         MINDIST_VERSION_PATCH, MINDIST_VERSION); }' >"$work/version.cpp"
+    # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
+    "$cxx" ${CXXFLAGS:-} -std=c++20 -o "$work/version" "$work/version.cpp" \
+      $(pkg-config --cflags mindist) ${LDFLAGS:-} || fail "a program printing the version did not build"
+    expect_output "$version $version" "$work/version"
+    ;;
+  c)
+    build_dir=$1 consumer_dir=$2 generator=$3 cc=$4 libdir=$5
+    prefix=$work/prefix
+    cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+    for file in include/mindist/search.h include/mindist/version.h; do
+      [ -e "$prefix/$file" ] || fail "$file not installed"
+    done
+    cmake -S "$consumer_dir/c" -B "$work/c-consumer" -G "$generator" -DCMAKE_C_COMPILER="$cc" \
+      -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" 2>&1 ||
+      { cat "$work/configure.log"; fail "the C consumer did not configure"; }
+    cmake --build "$work/c-consumer" >"$work/build.log" 2>&1 ||
+      { cat "$work/build.log"; fail "the C consumer did not build with find_package"; }
+    expect_output '1 1' "$work/c-consumer/c_consumer"
+    export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+    # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
+    "$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$work/pc-c-consumer" "$consumer_dir/main.c" \
+      $(pkg-config --cflags --libs mindist) ${LDFLAGS:-} ||
+      fail "the C consumer did not build with pkg-config"
+    expect_output '1 1' "$work/pc-c-consumer"
+    ;;
+  stdlib)
+    build_dir=$1 consumer_dir=$2 generator=$3 cxx=$4 cxxflags=$5 libdir=$6
+    prefix=$work/prefix
+    cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+    build_consumer "$consumer_dir" "$generator" "$cxx" -DCMAKE_CXX_FLAGS="$cxxflags" \
+      -DCMAKE_PREFIX_PATH="$prefix"
+    export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+    # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
+    "$cxx" $cxxflags -std=c++20 -o "$work/pc-consumer" "$consumer_dir/main.cpp" \
+      $(pkg-config --cflags --libs mindist) ${LDFLAGS:-} ||
+      fail "the consumer did not build with pkg-config and $cxx $cxxflags"
+    expect_output 1 "$work/pc-consumer"
     ;;
   plain)
     source_dir=$1 generator=$2 cxx=$3
@@ -128,6 +176,13 @@ case $mode in
       in_list "$work/development.txt" "$file" || fail "$file not in $(basename "$development")"
     done
     dpkg-deb -f "$runtime" Depends | grep -q '^libc6' || fail "runtime package does not depend on libc6"
+    in_list "$work/development.txt" ./usr/include/mindist/search.h ||
+      fail "./usr/include/mindist/search.h not in $(basename "$development")"
+    # The development package's header carries the package's version.
+    package_version=$(dpkg-deb -f "$development" Version)
+    dpkg-deb --fsys-tarfile "$development" | tar -xOf - ./usr/include/mindist/version.h |
+      grep -qxF "#define MINDIST_VERSION \"$package_version\"" ||
+      fail "the installed <mindist/version.h> does not carry the package's version $package_version"
     dpkg-deb -x "$runtime" "$work/root"
     expect_output "$sentence" "$work/root/usr/bin/min-dist"
     ;;

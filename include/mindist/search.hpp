@@ -2,7 +2,10 @@
 #ifndef MINDIST_SEARCH_HPP_
 #define MINDIST_SEARCH_HPP_
 
+#include <mindist/search.h>
+
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <span>
 
@@ -33,7 +36,9 @@ inline constexpr Integer MaxInt = std::numeric_limits<Integer>::max();
 // "index out of range" with that position and the length to standard error and aborts. The one
 // exception is `n == arr.size() + 1` with no element holding `x` or `y`: no partner is ever looked
 // for, nothing past the end is needed, and the result is `MaxInt`.
-[[nodiscard]] Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept;
+[[nodiscard]] inline Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept {
+  return ::mindist_min_dist(arr.data(), arr.size(), n, x, y);
+}
 
 // Returns exactly what `minDist(arr, n, x, y)` returns, for every argument, and stops the process
 // in exactly the cases it does, with the same message; the contract above holds word for word.
@@ -44,7 +49,21 @@ inline constexpr Integer MaxInt = std::numeric_limits<Integer>::max();
 // Use `minDist` where its pair-by-pair scan is wanted (its cost grows with the square of `n`);
 // use `minDistOnePass` for long sequences, where the same answer comes at about the speed of
 // reading the memory once.
-[[nodiscard]] Integer minDistOnePass(Sequence arr, Integer n, Integer x, Integer y) noexcept;
+[[nodiscard]] inline Integer minDistOnePass(Sequence arr, Integer n, Integer x,
+                                            Integer y) noexcept {
+  return ::mindist_min_dist_one_pass(arr.data(), arr.size(), n, x, y);
+}
+
+// `minDist` and `minDistOnePass` over a braced list of Integers, as in
+// `minDist({3, 5, 4, 2}, 4, 3, 4)`: the list is `arr`, and their contract holds as written.
+[[nodiscard]] inline Integer minDist(std::initializer_list<Integer> arr, Integer n, Integer x,
+                                     Integer y) noexcept {
+  return minDist(Sequence(arr), n, x, y);
+}
+[[nodiscard]] inline Integer minDistOnePass(std::initializer_list<Integer> arr, Integer n,
+                                            Integer x, Integer y) noexcept {
+  return minDistOnePass(Sequence(arr), n, x, y);
+}
 
 }  // namespace mindist
 

@@ -1,0 +1,60 @@
+// Smallest distance, counted in positions, between two values in a sequence of integers: the
+// library's compiled interface, in C99, for C and for any language that calls C. The C++ functions
+// of <mindist/search.hpp> are inline forms of these.
+//
+// A sequence is passed as a pointer to its first element and its length, so that the functions
+// link from C and from C++ built with any standard library. Every name starts with `mindist_`, and
+// every macro with `MINDIST_`. Each function takes a sequence of one element type: without a
+// suffix, of `int64_t`. Sequences of another element type get their own functions, named with a
+// suffix for the type: `_i8`, `_u8`, `_i16`, `_u16`, `_i32`, `_u32` and `_u64` for `int8_t` to
+// `uint64_t` (`mindist_min_dist_i32`, `mindist_min_dist_one_pass_i32`). Counts, values and results
+// are `int64_t` for every element type.
+#ifndef MINDIST_SEARCH_H_
+#define MINDIST_SEARCH_H_
+
+#include <mindist/version.h>
+#include <stddef.h>
+#include <stdint.h>
+
+// The largest int64_t: what the searches return when no pair of positions qualifies.
+#define MINDIST_MAX_INT INT64_MAX
+
+#ifdef __cplusplus
+// The searches throw nothing, and C++ callers see them so.
+#define MINDIST_NOEXCEPT noexcept
+extern "C" {
+#else
+#define MINDIST_NOEXCEPT
+#endif
+
+// Returns the smallest `j - i` over all positions `i < j < n` where one of `arr[i]`, `arr[j]`
+// equals `x` and the other equals `y`, in either order; `MINDIST_MAX_INT` when there is no such
+// pair.
+//
+// `arr` points to `length` readable elements, which are only read; it may be null only when
+// `length` is 0. Only the first `n` positions are examined, whatever `length` is; `n <= 1`,
+// including a negative `n`, examines nothing and returns `MINDIST_MAX_INT`. With `x == y` the
+// result is the smallest gap between two different positions holding that value. The result is
+// never 0.
+//
+// `n` must not exceed `length`; with `n <= length` the call cannot fail. A larger `n` makes the
+// pair-by-pair scan reach position `length`, which is never read: the process writes "index out
+// of range" with that position and the length to standard error and aborts. The one exception is
+// `n == length + 1` with no element holding `x` or `y`: no partner is ever looked for, nothing past
+// the end is needed, and the result is `MINDIST_MAX_INT`.
+int64_t mindist_min_dist(const int64_t* arr, size_t length, int64_t n, int64_t x,
+                         int64_t y) MINDIST_NOEXCEPT;
+
+// Returns exactly what `mindist_min_dist(arr, length, n, x, y)` returns, for every argument, and
+// stops the process in exactly the cases it does, with the same message; the contract above holds
+// word for word. Only the cost differs: one pass over the first `n` positions instead of a scan of
+// every pair, at about the speed of reading the memory once. It reads nothing outside
+// `arr[0 .. n)`, allocates nothing and keeps nothing between calls.
+int64_t mindist_min_dist_one_pass(const int64_t* arr, size_t length, int64_t n, int64_t x,
+                                  int64_t y) MINDIST_NOEXCEPT;
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
+
+#endif  // MINDIST_SEARCH_H_

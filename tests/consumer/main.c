@@ -1,0 +1,12 @@
+#include <inttypes.h>
+#include <mindist/search.h>
+#include <stdio.h>
+
+int main(void) {
+  const int64_t values[6] = {7, -1, 4, 7, 9, -1};
+  // Closest positions holding 7 and -1, in either order: positions 0 and 1.
+  const int64_t d = mindist_min_dist(values, 6, 6, 7, -1);
+  const int64_t one_pass = mindist_min_dist_one_pass(values, 6, 6, 7, -1);
+  printf("%" PRId64 " %" PRId64 "\n", d, one_pass);  // 1 1
+  return 0;
+}
