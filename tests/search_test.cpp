@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -120,19 +121,20 @@ TEST(MinDistOnePass, Cases) {
   }
 }
 
-// minDist hands counts from kShortestForVectors on to the chosen kernel and keeps the shorter ones
-// for the portable scan; minDistOnePass does the same from kShortestForOnePassVectors on. Counts
-// on both sides of each boundary and well past it, on the inputs that reach each part of a vector
+// minDist hands counts from the chosen kernel's shortest_scan on to its scan and keeps the shorter
+// ones for the portable scan; minDistOnePass does the same from shortest_one_pass on. Counts on
+// both sides of each boundary and well past it, on the inputs that reach each part of a vector
 // scan, checked against the oracle. On a CPU without AVX2 these are the calls that would die if
 // either search used an AVX2 scan there.
 TEST(MinDist, MatchesTheOracleAroundTheVectorThreshold) {
+  const Kernel& chosen = mindist::internal::ChosenKernel();
   const struct {
     const char* name;
     Integer (*search)(Sequence arr, Integer n, Integer x, Integer y) noexcept;
     Integer threshold;
   } kSearches[] = {
-      {"minDist", minDist, mindist::internal::kShortestForVectors},
-      {"minDistOnePass", minDistOnePass, mindist::internal::kShortestForOnePassVectors},
+      {"minDist", minDist, std::max<Integer>(chosen.shortest_scan, 2)},
+      {"minDistOnePass", minDistOnePass, std::max<Integer>(chosen.shortest_one_pass, 2)},
   };
   const struct {
     const char* name;
@@ -173,29 +175,33 @@ TEST(Abs, Values) {
   static_assert(mindist::Abs(MaxInt) == MaxInt);
 }
 
-// The rule that picks a kernel, on made-up lists: the last supported one, and the first when no
-// later one is supported, whatever the first says of itself.
+// The rule that picks a kernel, on made-up lists and features: the last one whose needs the
+// features meet, and the first when no later one's are, whatever the first needs.
 TEST(Dispatch, FastestSupportedIsTheLastSupportedKernel) {
-  auto yes = []() noexcept { return true; };
-  auto no = []() noexcept { return false; };
-  const auto kernel = [](const char* name, bool (*supported)() noexcept) {
-    return Kernel{name, nullptr, nullptr, supported, ""};
+  constexpr mindist::internal::Features kA = 1;
+  constexpr mindist::internal::Features kB = 2;
+  const auto kernel = [](const char* name, mindist::internal::Features needs) {
+    return Kernel{name, nullptr, nullptr, needs, "", 0, 0};
   };
   const struct {
     std::vector<Kernel> kernels;
+    mindist::internal::Features features;
     const char* want;
   } kCases[] = {
-      {{kernel("a", yes)}, "a"},
-      {{kernel("a", no)}, "a"},
-      {{kernel("a", yes), kernel("b", no)}, "a"},
-      {{kernel("a", yes), kernel("b", yes)}, "b"},
-      {{kernel("a", yes), kernel("b", yes), kernel("c", no)}, "b"},
-      {{kernel("a", yes), kernel("b", no), kernel("c", yes)}, "c"},
-      {{kernel("a", yes), kernel("b", no), kernel("c", no)}, "a"},
+      {{kernel("a", 0)}, 0, "a"},
+      {{kernel("a", kA)}, 0, "a"},
+      {{kernel("a", 0), kernel("b", kA)}, 0, "a"},
+      {{kernel("a", 0), kernel("b", kA)}, kA, "b"},
+      {{kernel("a", 0), kernel("b", kA)}, kB, "a"},
+      {{kernel("a", 0), kernel("b", kA), kernel("c", kA | kB)}, kA, "b"},
+      {{kernel("a", 0), kernel("b", kA), kernel("c", kA | kB)}, kB, "a"},
+      {{kernel("a", 0), kernel("b", kA), kernel("c", kA | kB)}, kA | kB, "c"},
+      {{kernel("a", 0), kernel("b", kB), kernel("c", kA)}, kA, "c"},
+      {{kernel("a", 0), kernel("b", 0)}, 0, "b"},
   };
   for (const auto& c : kCases) {
-    EXPECT_STREQ(mindist::internal::FastestSupported(c.kernels).name, c.want)
-        << c.kernels.size() << " kernels, want " << c.want;
+    EXPECT_STREQ(mindist::internal::FastestSupported(c.kernels, c.features).name, c.want)
+        << c.kernels.size() << " kernels, features " << c.features << ", want " << c.want;
   }
 }
 
@@ -207,7 +213,8 @@ TEST(Dispatch, ChoosesByTheRule) {
   ASSERT_FALSE(kernels.empty());
   EXPECT_STREQ(kernels.front().name, "scalar");
   const Kernel& chosen = mindist::internal::ChosenKernel();
-  EXPECT_EQ(&chosen, &mindist::internal::FastestSupported(kernels));
+  EXPECT_EQ(&chosen,
+            &mindist::internal::FastestSupported(kernels, mindist::internal::CpuFeatures()));
   EXPECT_TRUE(chosen.supported()) << chosen.name;
   if (const char* expected = std::getenv("MINDIST_EXPECT_KERNEL")) {
     EXPECT_STREQ(chosen.name, expected);
@@ -403,7 +410,8 @@ TEST(MinDistDeathTest, ReadPastTheEndStopsTheProcess) {
   const std::array<Integer, 4> backing = {3, 6, 6, 3};
   const Sequence two = std::span(backing).first(2);
   const Sequence one = std::span(backing).first(1);
-  constexpr auto kLong = static_cast<std::size_t>(mindist::internal::kShortestForVectors);
+  // Longer than any kernel's shortest count.
+  constexpr std::size_t kLong = 300;
   std::array<Integer, kLong + 1> long_backing{};
   long_backing.fill(3);
   long_backing.back() = 6;
@@ -423,8 +431,8 @@ TEST(MinDistDeathTest, ReadPastTheEndStopsTheProcess) {
       {"two past the end, values absent", two, 4, 0, 1},
       {"empty sequence, two past the end", {}, 2, 0, 1},
       {"far past the end", two, MaxInt, 0, 1},
-      {"one past the end, count at the vector threshold", long_one, static_cast<Integer>(kLong) + 1,
-       3, 6},
+      {"one past the end, count past the vector thresholds", long_one,
+       static_cast<Integer>(kLong) + 1, 3, 6},
   };
   for (const auto& c : kCases) {
     const std::string message = "index out of range: position " + std::to_string(c.arr.size()) +
