@@ -25,13 +25,6 @@ namespace mindist::internal {
 namespace avx2 {
 namespace {
 
-// Earlier positions that share one backward pass of the pair scan.
-#if defined(MINDIST_TRY_BATCH)
-constexpr int kBatch = MINDIST_TRY_BATCH;
-#else
-constexpr int kBatch = 8;
-#endif
-
 struct Avx2 {
   static constexpr const char* kName = "avx2";
   static constexpr Integer kLanes = 4;
@@ -99,8 +92,10 @@ struct Avx2 {
 }  // namespace
 }  // namespace avx2
 
+// Batches of 32 earlier positions: at 16384 alternating values they ran 3.8 times batches of 8
+// (doc/performance.md, "Kernels written once").
 [[gnu::target("avx2")]] Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept {
-  return generic::PairScan<avx2::Avx2, avx2::kBatch>(arr, x, y);
+  return generic::PairScan<avx2::Avx2, 32>(arr, x, y);
 }
 
 [[gnu::target("avx2")]] Integer OnePassAvx2(Sequence arr, Integer x, Integer y) noexcept {

@@ -28,13 +28,6 @@ namespace mindist::internal {
 namespace avx512 {
 namespace {
 
-// Earlier positions that share one backward pass of the pair scan.
-#if defined(MINDIST_TRY_BATCH)
-constexpr int kBatch = MINDIST_TRY_BATCH;
-#else
-constexpr int kBatch = 8;
-#endif
-
 struct Avx512 {
   static constexpr const char* kName = "avx512";
   static constexpr Integer kLanes = 8;
@@ -102,9 +95,11 @@ struct Avx512 {
 }  // namespace
 }  // namespace avx512
 
+// Batches of 32 earlier positions: at 16384 alternating values they ran 4.0 times batches of 8
+// (doc/performance.md, "Kernels written once").
 [[gnu::target("avx512f,avx512bw")]] Integer ScanAvx512(Sequence arr, Integer x,
                                                        Integer y) noexcept {
-  return generic::PairScan<avx512::Avx512, avx512::kBatch>(arr, x, y);
+  return generic::PairScan<avx512::Avx512, 32>(arr, x, y);
 }
 
 [[gnu::target("avx512f,avx512bw")]] Integer OnePassAvx512(Sequence arr, Integer x,

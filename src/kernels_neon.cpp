@@ -19,13 +19,6 @@ namespace mindist::internal {
 namespace neon {
 namespace {
 
-// Earlier positions that share one backward pass of the pair scan.
-#if defined(MINDIST_TRY_BATCH)
-constexpr int kBatch = MINDIST_TRY_BATCH;
-#else
-constexpr int kBatch = 8;
-#endif
-
 struct Neon {
   static constexpr const char* kName = "neon";
   static constexpr Integer kLanes = 2;
@@ -84,8 +77,10 @@ struct Neon {
 }  // namespace
 }  // namespace neon
 
+// Batches of 32 earlier positions, set from instruction counts under qemu-aarch64
+// (doc/performance.md, "Kernels written once").
 Integer ScanNeon(Sequence arr, Integer x, Integer y) noexcept {
-  return generic::PairScan<neon::Neon, neon::kBatch>(arr, x, y);
+  return generic::PairScan<neon::Neon, 32>(arr, x, y);
 }
 
 Integer OnePassNeon(Sequence arr, Integer x, Integer y) noexcept {

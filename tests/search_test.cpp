@@ -50,11 +50,12 @@ std::vector<Integer> Spread() {
   return arr;
 }
 
-// Earlier positions that one pass of the vector scans serves.
-constexpr Integer kBatch = 8;
+// Earlier positions that one pass of the vector scans serves, in the kernel with the largest
+// batches.
+constexpr Integer kBatch = 32;
 
-// 200 positions: 3 at the first eight, a whole batch of the vector scans' earlier positions, and 6
-// at 120. The scans then look for 6 in the 192 positions past the batch, which hold two or more
+// 200 positions: 3 at the first 32, a whole batch of the vector scans' earlier positions, and 6
+// at 120. The scans then look for 6 in the 168 positions past the batch, which hold two or more
 // whole vector groups of either scan (32 positions for AVX2, 64 for AVX-512) wherever the heap
 // puts the start, and find it in one of the groups.
 std::vector<Integer> BatchThenFarPartner() {
@@ -98,8 +99,8 @@ const std::vector<Case>& Cases() {
       {"value that equals the no-pair answer", {MaxInt, 5, 5, MaxInt}, 4, MaxInt, MaxInt, 3},
       {"later pair closer than the first found", {3, 0, 0, 6, 3}, 5, 3, 6, 1},
       {"far partner a batch-mate", Spread(), 40, 3, 6, 37},
-      {"far partner in a vector group past a whole batch", BatchThenFarPartner(), 200, 3, 6, 113},
-      {"same, pair order reversed", BatchThenFarPartner(), 200, 6, 3, 113},
+      {"far partner in a vector group past a whole batch", BatchThenFarPartner(), 200, 3, 6, 89},
+      {"same, pair order reversed", BatchThenFarPartner(), 200, 6, 3, 89},
       {"count stops one short of the far partner", Spread(), 37, 3, 6, MaxInt},
       {"far partner after the last position that matches", Spread(), 40, 6, 7, 2},
       // Nothing holds either value, so no partner is looked for past the end.
