@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "checked_reads.hpp"
 #include "kernel_test.hpp"
 #include "kernels.hpp"
 #include "oracle.hpp"
@@ -402,6 +403,24 @@ TEST_P(Kernels, ReadsNothingOutsideTheSequence) {
   EXPECT_EQ(Search(page, n, 3, 6), 1);
   EXPECT_EQ(OnePass(page, n, 3, 6), 1);
 }
+
+#if defined(MINDIST_CHECK_LOADS)
+// The load-checking build's check itself, which every kernel's reads go through: reads inside the
+// recorded range pass, and one element before it or past it stops the process, naming the kernel,
+// the address and the range.
+TEST(CheckedReadsDeathTest, ReadOutsideTheRangeStops) {
+  const std::array<Integer, 6> storage = {1, 2, 3, 4, 5, 6};
+  const Sequence inner = std::span(storage).subspan(1, 4);
+  const mindist::internal::ReadableRange range("test", inner);
+  mindist::internal::CheckRead(inner.data(), 4);
+  mindist::internal::CheckRead(inner.data() + 4, 0);
+  // Plain wildcards: GoogleTest's regular expressions on Windows have no brackets.
+  const char* const message = "the test kernel reads .* bytes at .*, outside its range .*, .*";
+  EXPECT_DEATH(mindist::internal::CheckRead(inner.data() - 1, 1), message) << "before the start";
+  EXPECT_DEATH(mindist::internal::CheckRead(inner.data() + 3, 2), message) << "past the end";
+  EXPECT_DEATH(mindist::internal::CheckRead(inner.data() + 4, 1), message) << "at the end";
+}
+#endif
 
 // A count past the end stops the process before any kernel scans, so the two searches alone are
 // checked, each on both sides of the count from which it hands the search to the chosen kernel.
