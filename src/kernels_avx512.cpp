@@ -73,9 +73,7 @@ struct Avx512 {
     return _mm512_maskz_cvtusepi64_epi8(static_cast<__mmask8>(0xFF), lanes);
   }
   // Each vector's difference from `value`, each lane narrowed to a byte, the eight vectors' bytes
-  // side by side, and one test of the 64 bytes gives the mask. Building it from eight compares in
-  // mask registers measured slower: their moves and joins compete with the block's resolution for
-  // the general registers' units.
+  // side by side, and one test of the 64 bytes gives the mask.
   [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] static std::uint64_t BlockMask(
       const Vector (&values)[8], Vector value) noexcept {
     __m128i pairs[4];

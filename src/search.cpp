@@ -61,23 +61,29 @@ Features ReadCpu() noexcept {
 Features ReadCpu() noexcept { return 0; }
 #endif
 
-// The kernels, the portable one first; FastestSupported takes the last one the CPU runs. The
-// shortest counts come from the benchmarks' short counts, doc/performance.md ("Kernels written
-// once") has the figures and says which input each count favours where they disagree.
+// The kernels, the portable one first; FastestSupported takes the last one the CPU runs. Each
+// one's shortest counts were set from the benchmarks' short counts (doc/performance.md, "Kernels
+// written once", has the figures): pair by pair, the vector scans were faster on alternating x and
+// y and on all x then y from 16 positions on, but slower on random values up to 56, and the counts
+// favour the first two, whose cost grows with the square of the count; in one pass they were
+// within 3 % of the portable pass or faster on alternating, random and unmatched values from 12
+// on, and slower at 8.
 constexpr std::array kKernels = {
     Kernel{"scalar", ScanScalar, OnePassScalar, 0, "nothing", 0, 0},
 #if defined(MINDIST_AVX2_KERNEL)
     Kernel{"avx2", ScanAvx2, OnePassAvx2, kAvx2,
-           "AVX and AVX2, with the operating system saving the AVX registers", 40, 32},
+           "AVX and AVX2, with the operating system saving the AVX registers", 16, 12},
 #endif
 #if defined(MINDIST_AVX512_KERNEL)
     Kernel{"avx512", ScanAvx512, OnePassAvx512, kAvx2 | kAvx512,
            "AVX2, AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit "
            "registers",
-           40, 32},
+           16, 12},
 #endif
 #if defined(MINDIST_NEON_KERNEL)
-    // From instruction counts under qemu-aarch64: no arm64 hardware was at hand.
+    // Set from instruction counts under qemu-aarch64, since no arm64 hardware was at hand: the
+    // first counts from which the NEON scans executed fewer instructions than the portable ones
+    // on alternating, random and unmatched values.
     Kernel{"neon", ScanNeon, OnePassNeon, 0, "NEON, which every AArch64 CPU has", 16, 16},
 #endif
 };
@@ -121,9 +127,7 @@ Integer ScanScalar(Sequence arr, Integer x, Integer y) noexcept {
 // one holding y for the x seen last; both distances are taken from the positions as they stood
 // before this one, so that with x == y a position never pairs with itself (one_pass::Step, which
 // the vector passes use for their single positions too). The choices are plain conditional
-// expressions, which the compiler may turn into branches on whether a position holds x or y; a
-// form without branches (bit masks instead) measured slower on random, alternating and unmatched
-// values alike, its chain of dependent steps from one position to the next being longer.
+// expressions, which the compiler may turn into branches on whether a position holds x or y.
 Integer OnePassScalar(Sequence arr, Integer x, Integer y) noexcept {
   const ReadableRange range("scalar", arr);
   one_pass::Pass pass;
