@@ -63,11 +63,12 @@ Features ReadCpu() noexcept { return 0; }
 
 // The kernels, the portable one first; FastestSupported takes the last one the CPU runs. Each
 // one's shortest counts were set from the benchmarks' short counts (doc/performance.md, "Kernels
-// written once", has the figures): pair by pair, the vector scans were faster on alternating x and
-// y and on all x then y from 16 positions on, but slower on random values up to 56, and the counts
-// favour the first two, whose cost grows with the square of the count; in one pass they were
-// within 3 % of the portable pass or faster on alternating, random and unmatched values from 12
-// on, and slower at 8.
+// written once", has the figures). Pair by pair, the AVX2 and AVX-512 scans were faster than the
+// portable one on alternating x and y and on all x then y from 16 positions on, but slower on
+// random values up to 56; the counts favour the first two, whose cost grows with the square of
+// the count. In one pass they were faster than, or within 2 % of, the portable pass on
+// alternating and unmatched values from 12 positions on and on random values from 16, up to 23 %
+// slower on random values at 12, and slower on all three at 8.
 constexpr std::array kKernels = {
     Kernel{"scalar", ScanScalar, OnePassScalar, 0, "nothing", 0, 0},
 #if defined(MINDIST_AVX2_KERNEL)
@@ -81,10 +82,12 @@ constexpr std::array kKernels = {
            16, 12},
 #endif
 #if defined(MINDIST_NEON_KERNEL)
-    // Set from instruction counts under qemu-aarch64, since no arm64 hardware was at hand: the
-    // first counts from which the NEON scans executed fewer instructions than the portable ones
-    // on alternating, random and unmatched values.
-    Kernel{"neon", ScanNeon, OnePassNeon, 0, "NEON, which every AArch64 CPU has", 16, 16},
+    // Set from instruction counts under qemu-aarch64, since no arm64 hardware was at hand. Pair
+    // by pair the NEON scan executed fewer instructions than the portable one on alternating
+    // values from 12 positions on and at most 6 % more on unmatched ones from 16, but more on
+    // random values up to 32; in one pass it executed fewer on all three from 64, the first whole
+    // block, and up to 22 % more on random and unmatched values below that.
+    Kernel{"neon", ScanNeon, OnePassNeon, 0, "NEON, which every AArch64 CPU has", 16, 64},
 #endif
 };
 
