@@ -91,15 +91,19 @@ constexpr std::array kKernels = {
 #endif
 };
 
-// The shortest count for which any kernel but the portable one is used: below it the searches
-// need not choose a kernel at all.
-constexpr Integer kShortestForAnyVectors = [] {
+// The shortest counts for which any kernel but the portable one is used, pair by pair and in one
+// pass: below them the searches need not choose a kernel at all (the program's built-in table of
+// twelve values makes no CPU check).
+constexpr Integer Shortest(Integer Kernel::*count) {
   Integer shortest = MaxInt;
   for (std::size_t k = 1; k < kKernels.size(); ++k) {
-    shortest = std::min({shortest, kKernels[k].shortest_scan, kKernels[k].shortest_one_pass});
+    shortest = std::min(shortest, kKernels[k].*count);
   }
   return shortest;
-}();
+}
+constexpr Integer kShortestScanOfAny = Shortest(&Kernel::shortest_scan);
+constexpr Integer kShortestOnePassOfAny = Shortest(&Kernel::shortest_one_pass);
+static_assert(kShortestScanOfAny > 12, "the program's built-in table would choose a kernel");
 
 }  // namespace
 
@@ -201,7 +205,7 @@ const Kernel& ChosenKernel() noexcept {
 
 Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept {
   internal::Scan scan = internal::ScanScalar;
-  if (n >= internal::kShortestForAnyVectors) {
+  if (n >= internal::kShortestScanOfAny) {
     const internal::Kernel& kernel = internal::ChosenKernel();
     if (n >= kernel.shortest_scan) scan = kernel.scan;
   }
@@ -210,7 +214,7 @@ Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept {
 
 Integer minDistOnePass(Sequence arr, Integer n, Integer x, Integer y) noexcept {
   internal::Scan one_pass = internal::OnePassScalar;
-  if (n >= internal::kShortestForAnyVectors) {
+  if (n >= internal::kShortestOnePassOfAny) {
     const internal::Kernel& kernel = internal::ChosenKernel();
     if (n >= kernel.shortest_one_pass) one_pass = kernel.one_pass;
   }
