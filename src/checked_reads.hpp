@@ -26,7 +26,9 @@ struct CheckedRange {
   std::uintptr_t begin = 0;
   std::uintptr_t end = 0;
 };
-inline thread_local CheckedRange checked_range;
+// Written by each kernel on entry and exit, as ReadableRange does: the one mutable global.
+inline thread_local CheckedRange
+    checked_range;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 [[noreturn, gnu::cold, gnu::noinline]] inline void ReadOutside(std::uintptr_t at,
                                                                std::uintptr_t bytes) noexcept {
@@ -45,23 +47,21 @@ inline thread_local CheckedRange checked_range;
 // MINDIST_CHECK_LOADS it does nothing.
 class ReadableRange {
  public:
-  [[gnu::always_inline]] ReadableRange([[maybe_unused]] const char* kernel,
-                                       [[maybe_unused]] Sequence arr) noexcept {
 #if defined(MINDIST_CHECK_LOADS)
-    saved_ = checked_range;
+  [[gnu::always_inline]] ReadableRange(const char* kernel, Sequence arr) noexcept
+      : saved_(checked_range) {
     const auto begin = reinterpret_cast<std::uintptr_t>(arr.data());
     checked_range = {kernel, begin, begin + arr.size_bytes()};
-#endif
   }
+  [[gnu::always_inline]] ~ReadableRange() { checked_range = saved_; }
+#else
+  [[gnu::always_inline]] ReadableRange(const char* /*kernel*/, Sequence /*arr*/) noexcept {}
+  ~ReadableRange() = default;
+#endif
   ReadableRange(const ReadableRange&) = delete;
   ReadableRange& operator=(const ReadableRange&) = delete;
   ReadableRange(ReadableRange&&) = delete;
   ReadableRange& operator=(ReadableRange&&) = delete;
-  [[gnu::always_inline]] ~ReadableRange() {
-#if defined(MINDIST_CHECK_LOADS)
-    checked_range = saved_;
-#endif
-  }
 
  private:
 #if defined(MINDIST_CHECK_LOADS)

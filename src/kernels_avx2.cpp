@@ -71,7 +71,7 @@ struct Avx2 {
   [[gnu::target("avx2"), gnu::always_inline]] static std::uint32_t HalfMask(const Vector* values,
                                                                             Vector value) noexcept {
     __m256i halves[4];
-    for (int pair = 0; pair < 4; ++pair) {
+    for (std::size_t pair = 0; pair < 4; ++pair) {
       halves[pair] = LowHalves(Mark(values[2 * pair], value), Mark(values[2 * pair + 1], value));
     }
     const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(halves[0], halves[1]),
@@ -85,7 +85,7 @@ struct Avx2 {
   }
   [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t BlockMask(
       const Vector (&values)[16], Vector value) noexcept {
-    return HalfMask(values, value) | std::uint64_t{HalfMask(values + 8, value)} << 32;
+    return HalfMask(&values[0], value) | std::uint64_t{HalfMask(&values[8], value)} << 32;
   }
 };
 

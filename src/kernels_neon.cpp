@@ -30,7 +30,7 @@ struct Neon {
 
   [[gnu::always_inline]] static Vector Splat(Integer value) noexcept { return vdupq_n_s64(value); }
   [[gnu::always_inline]] static Vector Load(const Integer* at) noexcept {
-    return vld1q_s64(reinterpret_cast<const std::int64_t*>(at));
+    return vld1q_s64(at);
   }
   [[gnu::always_inline]] static Hit Mark(Vector values, Vector value) noexcept {
     return vceqq_s64(values, value);
@@ -51,20 +51,20 @@ struct Neon {
                                                         Vector value) noexcept {
     uint32x4_t words[16];
 #pragma GCC unroll 16
-    for (int k = 0; k < 16; ++k) {
+    for (std::size_t k = 0; k < 16; ++k) {
       words[k] = vuzp1q_u32(vreinterpretq_u32_u64(Mark(values[2 * k], value)),
                             vreinterpretq_u32_u64(Mark(values[2 * k + 1], value)));
     }
     uint16x8_t halves[8];
 #pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) {
+    for (std::size_t k = 0; k < 8; ++k) {
       halves[k] =
           vuzp1q_u16(vreinterpretq_u16_u32(words[2 * k]), vreinterpretq_u16_u32(words[2 * k + 1]));
     }
     const uint8x16_t kBits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
     uint8x16_t bytes[4];
 #pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
       bytes[k] = vandq_u8(
           vuzp1q_u8(vreinterpretq_u8_u16(halves[2 * k]), vreinterpretq_u8_u16(halves[2 * k + 1])),
           kBits);

@@ -96,8 +96,8 @@ constexpr std::array kKernels = {
 // twelve values makes no CPU check).
 constexpr Integer Shortest(Integer Kernel::*count) {
   Integer shortest = MaxInt;
-  for (std::size_t k = 1; k < kKernels.size(); ++k) {
-    shortest = std::min(shortest, kKernels[k].*count);
+  for (const Kernel& kernel : std::span(kKernels).subspan(1)) {
+    shortest = std::min(shortest, kernel.*count);
   }
   return shortest;
 }

@@ -38,7 +38,7 @@ struct Batch {  // NOLINT(cppcoreguidelines-pro-type-member-init)
   [[nodiscard, gnu::always_inline]] bool Full() const noexcept { return count == kSize; }
   [[gnu::always_inline]] void Add(Integer at, bool is_x) noexcept {
     pos[count] = at;
-    holds_x |= std::uint64_t{is_x} << count;
+    holds_x |= (is_x ? std::uint64_t{1} : 0) << count;
     ++count;
   }
   // Whether some position's partner is x (it holds y), and whether some position's is y.
@@ -170,7 +170,8 @@ template <class P, bool kBothValues>
 // The first position in [lo, hi) holding `x` or `y`, or `hi` where there is none. Since the next
 // match is often near, `lo` itself is tried first, then the positions up to the first whole vector
 // (a vector's worth with partial loads); whole vectors then follow, kNearVectors tested at once.
-template <class P>
+// Its head, body and tail read best side by side, so the cognitive-complexity check is off for it.
+template <class P>  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer NextMatch(const Integer* arr, Integer lo,
                                                                   Integer hi, Integer x,
                                                                   Integer y) noexcept {

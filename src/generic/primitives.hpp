@@ -42,8 +42,10 @@
 #endif
 
 // Disabled here: positions are read by address from the sequence's start, each checked against the
-// scanned range by the code that computes it; alignment needs the address as an integer.
+// scanned range by the code that computes it; alignment needs the address as an integer; the hits
+// of a group are indexed by a loop bounded by its size.
 // NOLINTBEGIN(cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-reinterpret-cast)
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
 
 namespace mindist::internal::generic {
 
@@ -98,6 +100,7 @@ template <class P, std::size_t kCount, bool kBothValues>
 
 }  // namespace mindist::internal::generic
 
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
 // NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-reinterpret-cast)
 
 #endif  // MINDIST_GENERIC_PRIMITIVES_HPP_
