@@ -29,9 +29,7 @@ struct Neon {
   using Hit = uint64x2_t;  // all ones in a marked lane
 
   [[gnu::always_inline]] static Vector Splat(Integer value) noexcept { return vdupq_n_s64(value); }
-  [[gnu::always_inline]] static Vector Load(const Integer* at) noexcept {
-    return vld1q_s64(at);
-  }
+  [[gnu::always_inline]] static Vector Load(const Integer* at) noexcept { return vld1q_s64(at); }
   [[gnu::always_inline]] static Hit Mark(Vector values, Vector value) noexcept {
     return vceqq_s64(values, value);
   }
