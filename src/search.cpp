@@ -9,6 +9,7 @@
 #include <mindist/search.hpp>
 #include <span>
 
+#include "checked_reads.hpp"
 #include "kernels.hpp"
 #include "one_pass_block.hpp"
 
@@ -28,63 +29,81 @@ namespace {
   std::abort();
 }
 
-bool Always() noexcept { return true; }
-
 #if defined(MINDIST_AVX2_KERNEL)
 // What the vector kernels need to know of the CPU and the operating system, read with CPUID and
-// xgetbv when a search first needs a kernel. libgcc's CPU model (__builtin_cpu_supports) would
-// read the same, but from a constructor that runs at every start of every program linked with the
-// library, searching or not.
-struct Cpu {
-  bool avx2 = false;
-  bool avx512f = false;
-  bool avx512bw = false;
-  std::uint64_t xcr0 = 0;  // the state components the operating system saves
-};
-
-Cpu ReadCpu() noexcept {
-  Cpu cpu;
+// xgetbv. libgcc's CPU model (__builtin_cpu_supports) would read the same, but from a constructor
+// that runs at every start of every program linked with the library, searching or not. AVX2 is
+// usable where the CPU has AVX and AVX2, and the operating system has set OSXSAVE and saves the
+// AVX state; AVX-512 where it also has AVX-512F and AVX-512BW and the AVX-512 state is saved.
+Features ReadCpu() noexcept {
   unsigned eax = 0;
   unsigned ebx = 0;
   unsigned ecx = 0;
   unsigned edx = 0;
   // xgetbv exists once the operating system has set OSXSAVE; without it no AVX state is saved.
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) return cpu;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0 ||
+      (ecx & bit_AVX) == 0) {
+    return 0;
+  }
   unsigned low = 0;
   unsigned high = 0;
   __asm__ __volatile__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  cpu.xcr0 = (std::uint64_t{high} << 32) | low;
-  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return cpu;
-  cpu.avx2 = (ebx & bit_AVX2) != 0;
-  cpu.avx512f = (ebx & bit_AVX512F) != 0;
-  cpu.avx512bw = (ebx & bit_AVX512BW) != 0;
-  return cpu;
+  const std::uint64_t xcr0 = (std::uint64_t{high} << 32) | low;
+  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return 0;
+  Features features = 0;
+  if ((ebx & bit_AVX2) != 0 && SavesAvxState(xcr0)) features |= kAvx2;
+  if ((ebx & bit_AVX512F) != 0 && (ebx & bit_AVX512BW) != 0 && SavesAvx512State(xcr0)) {
+    features |= kAvx512;
+  }
+  return features;
 }
-
-bool HasAvx2() noexcept {
-  const Cpu cpu = ReadCpu();
-  return cpu.avx2 && SavesAvxState(cpu.xcr0);
-}
+#else
+Features ReadCpu() noexcept { return 0; }
 #endif
 
-#if defined(MINDIST_AVX512_KERNEL)
-bool HasAvx512() noexcept {
-  const Cpu cpu = ReadCpu();
-  return cpu.avx512f && cpu.avx512bw && SavesAvx512State(cpu.xcr0);
-}
-#endif
-
+// The kernels, the portable one first; FastestSupported takes the last one the CPU runs. Each
+// one's shortest counts were set from the benchmarks' short counts (doc/performance.md, "Kernels
+// written once", has the figures). Pair by pair, the AVX2 and AVX-512 scans were faster than the
+// portable one on alternating x and y and on all x then y from 16 positions on, but slower on
+// random values up to 56; the counts favour the first two, whose cost grows with the square of
+// the count. In one pass they were faster than, or within 2 % of, the portable pass on
+// alternating and unmatched values from 12 positions on and on random values from 16, up to 23 %
+// slower on random values at 12, and slower on all three at 8.
 constexpr std::array kKernels = {
-    Kernel{"scalar", ScanScalar, OnePassScalar, Always, "nothing"},
+    Kernel{"scalar", ScanScalar, OnePassScalar, 0, "nothing", 0, 0},
 #if defined(MINDIST_AVX2_KERNEL)
-    Kernel{"avx2", ScanAvx2, OnePassAvx2, HasAvx2, "AVX2"},
+    Kernel{"avx2", ScanAvx2, OnePassAvx2, kAvx2,
+           "AVX and AVX2, with the operating system saving the AVX registers", 16, 12},
 #endif
 #if defined(MINDIST_AVX512_KERNEL)
-    Kernel{
-        "avx512", ScanAvx512, OnePassAvx512, HasAvx512,
-        "AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit registers"},
+    Kernel{"avx512", ScanAvx512, OnePassAvx512, kAvx2 | kAvx512,
+           "AVX2, AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit "
+           "registers",
+           16, 12},
+#endif
+#if defined(MINDIST_NEON_KERNEL)
+    // Set from instruction counts under qemu-aarch64, since no arm64 hardware was at hand. Pair
+    // by pair the NEON scan executed fewer instructions than the portable one on alternating
+    // values from 12 positions on and at most 6 % more on unmatched ones from 16, but more on
+    // random values up to 32; in one pass it executed fewer on all three from 64, the first whole
+    // block, and up to 22 % more on random and unmatched values below that.
+    Kernel{"neon", ScanNeon, OnePassNeon, 0, "NEON, which every AArch64 CPU has", 16, 64},
 #endif
 };
+
+// The shortest counts for which any kernel but the portable one is used, pair by pair and in one
+// pass: below them the searches need not choose a kernel at all (the program's built-in table of
+// twelve values makes no CPU check).
+constexpr Integer Shortest(Integer Kernel::*count) {
+  Integer shortest = MaxInt;
+  for (const Kernel& kernel : std::span(kKernels).subspan(1)) {
+    shortest = std::min(shortest, kernel.*count);
+  }
+  return shortest;
+}
+constexpr Integer kShortestScanOfAny = Shortest(&Kernel::shortest_scan);
+constexpr Integer kShortestOnePassOfAny = Shortest(&Kernel::shortest_one_pass);
+static_assert(kShortestScanOfAny > 12, "the program's built-in table would choose a kernel");
 
 }  // namespace
 
@@ -92,8 +111,9 @@ constexpr std::array kKernels = {
 // and then only if arr[j] holds the other one, its partner; so arr[i] is read once per `i`, and
 // for the positions that match, every later position is compared with the partner.
 Integer ScanScalar(Sequence arr, Integer x, Integer y) noexcept {
+  const ReadableRange range("scalar", arr);
   const auto n = static_cast<Integer>(arr.size());
-  auto at = [arr](Integer pos) { return arr[static_cast<std::size_t>(pos)]; };
+  auto at = [data = arr.data()](Integer pos) { return Read(data, pos); };
   Integer min_dist = MaxInt;
   for (Integer i = 0; i + 1 < n; ++i) {
     const Integer here = at(i);
@@ -114,15 +134,13 @@ Integer ScanScalar(Sequence arr, Integer x, Integer y) noexcept {
 // one holding y for the x seen last; both distances are taken from the positions as they stood
 // before this one, so that with x == y a position never pairs with itself (one_pass::Step, which
 // the vector passes use for their single positions too). The choices are plain conditional
-// expressions, which the compiler may turn into branches on whether a position holds x or y; a
-// form without branches (bit masks instead) measured slower on random, alternating and unmatched
-// values alike, its chain of dependent steps from one position to the next being longer.
+// expressions, which the compiler may turn into branches on whether a position holds x or y.
 Integer OnePassScalar(Sequence arr, Integer x, Integer y) noexcept {
+  const ReadableRange range("scalar", arr);
   one_pass::Pass pass;
-  std::uint64_t pos = 0;
-  for (const Integer value : arr) {
-    one_pass::Step(pass, pos, value, x, y);
-    ++pos;
+  const auto n = static_cast<Integer>(arr.size());
+  for (Integer pos = 0; pos < n; ++pos) {
+    one_pass::Step(pass, static_cast<std::uint64_t>(pos), Read(arr.data(), pos), x, y);
   }
   return static_cast<Integer>(pass.min_dist);
 }
@@ -149,10 +167,23 @@ Integer MinDistWith(Scan scan, Sequence arr, Integer n, Integer x, Integer y) no
   return scan(arr.first(static_cast<std::size_t>(n)), x, y);
 }
 
-const Kernel& FastestSupported(std::span<const Kernel> kernels) noexcept {
-  // Kernels are listed from slowest to fastest, and the first one runs on every CPU.
+Features CpuFeatures() noexcept {
+  // The features with kRead added once read, or zero before. A constant-initialised atomic needs
+  // neither a static constructor nor a guard variable, so the program's start-up does no work for
+  // it; threads racing on the first call all store the same value.
+  constexpr Features kRead = 1U << 31;
+  constinit static std::atomic<Features> cpu_features{0};
+  Features features = cpu_features.load(std::memory_order_relaxed);
+  if (features == 0) [[unlikely]] {
+    features = ReadCpu() | kRead;
+    cpu_features.store(features, std::memory_order_relaxed);
+  }
+  return features & ~kRead;
+}
+
+const Kernel& FastestSupported(std::span<const Kernel> kernels, Features features) noexcept {
   for (std::size_t k = kernels.size() - 1; k > 0; --k) {
-    if (kernels[k].supported()) return kernels[k];
+    if ((features & kernels[k].needs) == kernels[k].needs) return kernels[k];
   }
   return kernels.front();
 }
@@ -164,7 +195,7 @@ const Kernel& ChosenKernel() noexcept {
   constinit static std::atomic<const Kernel*> chosen_kernel{nullptr};
   const Kernel* kernel = chosen_kernel.load(std::memory_order_relaxed);
   if (kernel == nullptr) [[unlikely]] {
-    kernel = &FastestSupported(kKernels);
+    kernel = &FastestSupported(kKernels, CpuFeatures());
     chosen_kernel.store(kernel, std::memory_order_relaxed);
   }
   return *kernel;
@@ -176,16 +207,21 @@ const Kernel& ChosenKernel() noexcept {
 // forms of it. Functions with C linkage are the same functions in any namespace.
 extern "C" Integer mindist_min_dist(const Integer* arr, std::size_t length, Integer n, Integer x,
                                     Integer y) noexcept {
-  const internal::Scan scan =
-      n < internal::kShortestForVectors ? internal::ScanScalar : internal::ChosenKernel().scan;
+  internal::Scan scan = internal::ScanScalar;
+  if (n >= internal::kShortestScanOfAny) {
+    const internal::Kernel& kernel = internal::ChosenKernel();
+    if (n >= kernel.shortest_scan) scan = kernel.scan;
+  }
   return internal::MinDistWith(scan, Sequence(arr, length), n, x, y);
 }
 
 extern "C" Integer mindist_min_dist_one_pass(const Integer* arr, std::size_t length, Integer n,
                                              Integer x, Integer y) noexcept {
-  const internal::Scan one_pass = n < internal::kShortestForOnePassVectors
-                                      ? internal::OnePassScalar
-                                      : internal::ChosenKernel().one_pass;
+  internal::Scan one_pass = internal::OnePassScalar;
+  if (n >= internal::kShortestOnePassOfAny) {
+    const internal::Kernel& kernel = internal::ChosenKernel();
+    if (n >= kernel.shortest_one_pass) one_pass = kernel.one_pass;
+  }
   return internal::MinDistWith(one_pass, Sequence(arr, length), n, x, y);
 }
 

@@ -5,9 +5,10 @@
 #    instruction or touches a ymm or zmm register, or
 #  - any function other than the AVX-512 kernel's own holds an EVEX-encoded instruction or touches
 #    a zmm or mask register (%k0-%k7).
-# The AVX2 kernel's functions are mindist::internal::ScanAvx2 and OnePassAvx2 and what lies in
-# mindist::internal::avx2; the AVX-512 kernel's are ScanAvx512, OnePassAvx512 and what lies in
-# mindist::internal::avx512. The encoding is read from the instruction's first byte after any
+# The AVX2 kernel's functions are mindist::internal::ScanAvx2 and OnePassAvx2, what lies in
+# mindist::internal::avx2 (its primitives) and the generic code of mindist::internal::generic
+# instantiated on them (always inlined, so normally not a function of its own); the AVX-512
+# kernel's likewise with Avx512 and avx512. The encoding is read from the instruction's first byte after any
 # legacy prefixes: 0xc4 or 0xc5 is VEX, 0x62 EVEX (in 64-bit code neither is anything else). It
 # also fails when the AVX2 kernel shows no VEX instruction in any of the files, or when a file
 # holds the AVX-512 kernel and it shows no EVEX instruction in any of them, since then the check
@@ -59,9 +60,10 @@ avx_functions() {
 
 # Each kernel's own functions, as grep patterns for the lines avx_functions prints.
 avx2_kernel=(-e '^mindist::internal::ScanAvx2(' -e '^mindist::internal::OnePassAvx2('
-  -e '^mindist::internal::avx2::')
+  -e '^mindist::internal::avx2::' -e '^mindist::internal::generic::[^(]*<mindist::internal::avx2::')
 avx512_kernel=(-e '^mindist::internal::ScanAvx512(' -e '^mindist::internal::OnePassAvx512('
-  -e '^mindist::internal::avx512::')
+  -e '^mindist::internal::avx512::'
+  -e '^mindist::internal::generic::[^(]*<mindist::internal::avx512::')
 
 check() {
   local file listing found outside wide symbols seen_avx2=0 seen_avx512=0 has_avx512=0

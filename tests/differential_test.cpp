@@ -85,8 +85,8 @@ TEST_P(MinDistDifferential, MatchesOracleOnRandomCases) {
 }
 
 // Long sequences holding the query values only in a few places, so that partners lie far apart and
-// the vector kernels' whole groups, single vectors and single positions all find them. Up to twelve
-// places, more than the eight earlier positions one pass of the vector scans serves, so that the
+// the vector kernels' whole groups, single vectors and single positions all find them. Up to 40
+// places, more than the 32 earlier positions one pass of the vector scans serves, so that the
 // scans also look for partners past a whole batch.
 TEST_P(MinDistDifferential, SparseValuesFarApart) {
   std::mt19937_64 rng(7);
@@ -96,7 +96,7 @@ TEST_P(MinDistDifferential, SparseValuesFarApart) {
   for (int round = 0; round < 20'000; ++round) {
     const Integer length = uniform(0, 300);
     std::vector<Integer> arr(static_cast<std::size_t>(length), 0);
-    for (Integer places = uniform(0, length == 0 ? 0 : 12); places > 0; --places) {
+    for (Integer places = uniform(0, length == 0 ? 0 : 40); places > 0; --places) {
       arr[static_cast<std::size_t>(uniform(0, length - 1))] = uniform(0, 1) == 0 ? 3 : 6;
     }
     const Integer n = uniform(0, length);

@@ -25,7 +25,7 @@ class KernelTest : public testing::TestWithParam<mindist::internal::Kernel> {
   void SetUp() override {
     if (!GetParam().supported()) {
       GTEST_SKIP() << "this CPU cannot run " << GetParam().name << ", which needs "
-                   << GetParam().needs;
+                   << GetParam().needs_text;
     }
   }
   // minDist's whole contract, with this test's kernel doing the search.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "checked_reads.hpp"
 #include "kernel_test.hpp"
 #include "kernels.hpp"
 #include "oracle.hpp"
@@ -49,11 +51,12 @@ std::vector<Integer> Spread() {
   return arr;
 }
 
-// Earlier positions that one pass of the vector scans serves.
-constexpr Integer kBatch = 8;
+// Earlier positions that one pass of the vector scans serves, in the kernel with the largest
+// batches.
+constexpr Integer kBatch = 32;
 
-// 200 positions: 3 at the first eight, a whole batch of the vector scans' earlier positions, and 6
-// at 120. The scans then look for 6 in the 192 positions past the batch, which hold two or more
+// 200 positions: 3 at the first 32, a whole batch of the vector scans' earlier positions, and 6
+// at 120. The scans then look for 6 in the 168 positions past the batch, which hold two or more
 // whole vector groups of either scan (32 positions for AVX2, 64 for AVX-512) wherever the heap
 // puts the start, and find it in one of the groups.
 std::vector<Integer> BatchThenFarPartner() {
@@ -97,8 +100,8 @@ const std::vector<Case>& Cases() {
       {"value that equals the no-pair answer", {MaxInt, 5, 5, MaxInt}, 4, MaxInt, MaxInt, 3},
       {"later pair closer than the first found", {3, 0, 0, 6, 3}, 5, 3, 6, 1},
       {"far partner a batch-mate", Spread(), 40, 3, 6, 37},
-      {"far partner in a vector group past a whole batch", BatchThenFarPartner(), 200, 3, 6, 113},
-      {"same, pair order reversed", BatchThenFarPartner(), 200, 6, 3, 113},
+      {"far partner in a vector group past a whole batch", BatchThenFarPartner(), 200, 3, 6, 89},
+      {"same, pair order reversed", BatchThenFarPartner(), 200, 6, 3, 89},
       {"count stops one short of the far partner", Spread(), 37, 3, 6, MaxInt},
       {"far partner after the last position that matches", Spread(), 40, 6, 7, 2},
       // Nothing holds either value, so no partner is looked for past the end.
@@ -120,19 +123,20 @@ TEST(MinDistOnePass, Cases) {
   }
 }
 
-// minDist hands counts from kShortestForVectors on to the chosen kernel and keeps the shorter ones
-// for the portable scan; minDistOnePass does the same from kShortestForOnePassVectors on. Counts
-// on both sides of each boundary and well past it, on the inputs that reach each part of a vector
+// minDist hands counts from the chosen kernel's shortest_scan on to its scan and keeps the shorter
+// ones for the portable scan; minDistOnePass does the same from shortest_one_pass on. Counts on
+// both sides of each boundary and well past it, on the inputs that reach each part of a vector
 // scan, checked against the oracle. On a CPU without AVX2 these are the calls that would die if
 // either search used an AVX2 scan there.
 TEST(MinDist, MatchesTheOracleAroundTheVectorThreshold) {
+  const Kernel& chosen = mindist::internal::ChosenKernel();
   const struct {
     const char* name;
     Integer (*search)(Sequence arr, Integer n, Integer x, Integer y) noexcept;
     Integer threshold;
   } kSearches[] = {
-      {"minDist", minDist, mindist::internal::kShortestForVectors},
-      {"minDistOnePass", minDistOnePass, mindist::internal::kShortestForOnePassVectors},
+      {"minDist", minDist, std::max<Integer>(chosen.shortest_scan, 2)},
+      {"minDistOnePass", minDistOnePass, std::max<Integer>(chosen.shortest_one_pass, 2)},
   };
   const struct {
     const char* name;
@@ -173,29 +177,33 @@ TEST(Abs, Values) {
   static_assert(mindist::Abs(MaxInt) == MaxInt);
 }
 
-// The rule that picks a kernel, on made-up lists: the last supported one, and the first when no
-// later one is supported, whatever the first says of itself.
+// The rule that picks a kernel, on made-up lists and features: the last one whose needs the
+// features meet, and the first when no later one's are, whatever the first needs.
 TEST(Dispatch, FastestSupportedIsTheLastSupportedKernel) {
-  auto yes = []() noexcept { return true; };
-  auto no = []() noexcept { return false; };
-  const auto kernel = [](const char* name, bool (*supported)() noexcept) {
-    return Kernel{name, nullptr, nullptr, supported, ""};
+  constexpr mindist::internal::Features kA = 1;
+  constexpr mindist::internal::Features kB = 2;
+  const auto kernel = [](const char* name, mindist::internal::Features needs) {
+    return Kernel{name, nullptr, nullptr, needs, "", 0, 0};
   };
   const struct {
     std::vector<Kernel> kernels;
+    mindist::internal::Features features;
     const char* want;
   } kCases[] = {
-      {{kernel("a", yes)}, "a"},
-      {{kernel("a", no)}, "a"},
-      {{kernel("a", yes), kernel("b", no)}, "a"},
-      {{kernel("a", yes), kernel("b", yes)}, "b"},
-      {{kernel("a", yes), kernel("b", yes), kernel("c", no)}, "b"},
-      {{kernel("a", yes), kernel("b", no), kernel("c", yes)}, "c"},
-      {{kernel("a", yes), kernel("b", no), kernel("c", no)}, "a"},
+      {{kernel("a", 0)}, 0, "a"},
+      {{kernel("a", kA)}, 0, "a"},
+      {{kernel("a", 0), kernel("b", kA)}, 0, "a"},
+      {{kernel("a", 0), kernel("b", kA)}, kA, "b"},
+      {{kernel("a", 0), kernel("b", kA)}, kB, "a"},
+      {{kernel("a", 0), kernel("b", kA), kernel("c", kA | kB)}, kA, "b"},
+      {{kernel("a", 0), kernel("b", kA), kernel("c", kA | kB)}, kB, "a"},
+      {{kernel("a", 0), kernel("b", kA), kernel("c", kA | kB)}, kA | kB, "c"},
+      {{kernel("a", 0), kernel("b", kB), kernel("c", kA)}, kA, "c"},
+      {{kernel("a", 0), kernel("b", 0)}, 0, "b"},
   };
   for (const auto& c : kCases) {
-    EXPECT_STREQ(mindist::internal::FastestSupported(c.kernels).name, c.want)
-        << c.kernels.size() << " kernels, want " << c.want;
+    EXPECT_STREQ(mindist::internal::FastestSupported(c.kernels, c.features).name, c.want)
+        << c.kernels.size() << " kernels, features " << c.features << ", want " << c.want;
   }
 }
 
@@ -207,7 +215,8 @@ TEST(Dispatch, ChoosesByTheRule) {
   ASSERT_FALSE(kernels.empty());
   EXPECT_STREQ(kernels.front().name, "scalar");
   const Kernel& chosen = mindist::internal::ChosenKernel();
-  EXPECT_EQ(&chosen, &mindist::internal::FastestSupported(kernels));
+  EXPECT_EQ(&chosen,
+            &mindist::internal::FastestSupported(kernels, mindist::internal::CpuFeatures()));
   EXPECT_TRUE(chosen.supported()) << chosen.name;
   if (const char* expected = std::getenv("MINDIST_EXPECT_KERNEL")) {
     EXPECT_STREQ(chosen.name, expected);
@@ -395,6 +404,24 @@ TEST_P(Kernels, ReadsNothingOutsideTheSequence) {
   EXPECT_EQ(OnePass(page, n, 3, 6), 1);
 }
 
+#if defined(MINDIST_CHECK_LOADS)
+// The load-checking build's check itself, which every kernel's reads go through: reads inside the
+// recorded range pass, and one element before it or past it stops the process, naming the kernel,
+// the address and the range.
+TEST(CheckedReadsDeathTest, ReadOutsideTheRangeStops) {
+  const std::array<Integer, 6> storage = {1, 2, 3, 4, 5, 6};
+  const Sequence inner = std::span(storage).subspan(1, 4);
+  const mindist::internal::ReadableRange range("test", inner);
+  mindist::internal::CheckRead(inner.data(), 4);
+  mindist::internal::CheckRead(inner.data() + 4, 0);
+  // Plain wildcards: GoogleTest's regular expressions on Windows have no brackets.
+  const char* const message = "the test kernel reads .* bytes at .*, outside its range .*, .*";
+  EXPECT_DEATH(mindist::internal::CheckRead(inner.data() - 1, 1), message) << "before the start";
+  EXPECT_DEATH(mindist::internal::CheckRead(inner.data() + 3, 2), message) << "past the end";
+  EXPECT_DEATH(mindist::internal::CheckRead(inner.data() + 4, 1), message) << "at the end";
+}
+#endif
+
 // A count past the end stops the process before any kernel scans, so the two searches alone are
 // checked, each on both sides of the count from which it hands the search to the chosen kernel.
 TEST(MinDistDeathTest, ReadPastTheEndStopsTheProcess) {
@@ -403,7 +430,8 @@ TEST(MinDistDeathTest, ReadPastTheEndStopsTheProcess) {
   const std::array<Integer, 4> backing = {3, 6, 6, 3};
   const Sequence two = std::span(backing).first(2);
   const Sequence one = std::span(backing).first(1);
-  constexpr auto kLong = static_cast<std::size_t>(mindist::internal::kShortestForVectors);
+  // Longer than any kernel's shortest count.
+  constexpr std::size_t kLong = 300;
   std::array<Integer, kLong + 1> long_backing{};
   long_backing.fill(3);
   long_backing.back() = 6;
@@ -423,8 +451,8 @@ TEST(MinDistDeathTest, ReadPastTheEndStopsTheProcess) {
       {"two past the end, values absent", two, 4, 0, 1},
       {"empty sequence, two past the end", {}, 2, 0, 1},
       {"far past the end", two, MaxInt, 0, 1},
-      {"one past the end, count at the vector threshold", long_one, static_cast<Integer>(kLong) + 1,
-       3, 6},
+      {"one past the end, count past the vector thresholds", long_one,
+       static_cast<Integer>(kLong) + 1, 3, 6},
   };
   for (const auto& c : kCases) {
     const std::string message = "index out of range: position " + std::to_string(c.arr.size()) +

@@ -1,0 +1,89 @@
+// The one-pass scan of the vector kernels, written once for any instruction set's primitives
+// (primitives.hpp says what they are and how a kernel file instantiates this).
+//
+// The positions are taken 64 at a time: the block's vectors, each loaded once and compared with x
+// and y, give two 64-bit masks of where each stands, and one_pass::Take resolves the block from
+// them; a block without a match changes nothing. After such a block the next is first tested for
+// either value with one branch, which is cheaper than its masks; in a long run without them that
+// is all a block costs. The blocks start at a multiple of a vector's size. The positions before
+// the first block, and the fewer than 64 after the last, are taken as shorter blocks: whole vectors
+// and a partial load where the instruction set has one, else single positions (one_pass::Step).
+#ifndef MINDIST_GENERIC_ONE_PASS_HPP_
+#define MINDIST_GENERIC_ONE_PASS_HPP_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <mindist/search.hpp>
+
+#include "generic/primitives.hpp"
+#include "one_pass_block.hpp"
+
+// Disabled here: positions are read by address from the sequence's start, each checked against the
+// sequence's length before it is read.
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-bounds-constant-array-index)
+
+namespace mindist::internal::generic {
+
+// Takes the `count` positions from `base` (fewer than 64) into `pass`.
+template <class P>
+[[MINDIST_KERNEL_ATTRIBUTES]] inline void TakeShort(one_pass::Pass& pass, const Integer* arr,
+                                                    Integer base, Integer count, Integer x,
+                                                    Integer y, typename P::Vector all_x,
+                                                    typename P::Vector all_y) noexcept {
+  one_pass::Mask xs = 0;
+  one_pass::Mask ys = 0;
+  Integer k = 0;
+  for (; k + P::kLanes <= count; k += P::kLanes) {
+    const typename P::Vector values = LoadAt<P>(arr + base + k);
+    xs |= one_pass::Mask{P::Lanes(P::Mark(values, all_x))} << k;
+    ys |= one_pass::Mask{P::Lanes(P::Mark(values, all_y))} << k;
+  }
+  if constexpr (P::kPartialLoads) {
+    xs |= one_pass::Mask{PartialLanesAt<P>(arr + base + k, count - k, all_x)} << k;
+    ys |= one_pass::Mask{PartialLanesAt<P>(arr + base + k, count - k, all_y)} << k;
+    one_pass::Take(pass, static_cast<std::uint64_t>(base), xs, ys);
+  } else {
+    one_pass::Take(pass, static_cast<std::uint64_t>(base), xs, ys);
+    for (Integer pos = base + k; pos < base + count; ++pos) {
+      one_pass::Step(pass, static_cast<std::uint64_t>(pos), Read(arr, pos), x, y);
+    }
+  }
+}
+
+// minDistOnePass's scan of the whole of `arr` (a Scan, kernels.hpp).
+template <class P>
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer OnePass(Sequence arr, Integer x,
+                                                                Integer y) noexcept {
+  constexpr Integer kBlock = 64;
+  constexpr auto kBlockVectors = static_cast<std::size_t>(kBlock / P::kLanes);
+  const ReadableRange range(P::kName, arr);
+  const Integer* const data = arr.data();
+  const auto n = static_cast<Integer>(arr.size());
+  const typename P::Vector all_x = P::Splat(x);
+  const typename P::Vector all_y = P::Splat(y);
+  one_pass::Pass pass;
+  Integer pos = std::min(n, ToBoundary<P>(data));
+  if (pos > 0) TakeShort<P>(pass, data, 0, pos, x, y, all_x, all_y);
+  bool quiet = false;  // whether the last block held neither value
+  for (; pos + kBlock <= n; pos += kBlock) {
+    if (quiet && !VectorsHold<P, kBlockVectors, true>(data + pos, all_x, all_y)) continue;
+    typename P::Vector values[kBlockVectors];
+#pragma GCC unroll 32
+    for (std::size_t v = 0; v < kBlockVectors; ++v) {
+      values[v] = LoadAt<P>(data + pos + static_cast<Integer>(v) * P::kLanes);
+    }
+    const one_pass::Mask xs = P::BlockMask(values, all_x);
+    const one_pass::Mask ys = P::BlockMask(values, all_y);
+    quiet = (xs | ys) == 0;
+    one_pass::Take(pass, static_cast<std::uint64_t>(pos), xs, ys);
+  }
+  if (pos < n) TakeShort<P>(pass, data, pos, n - pos, x, y, all_x, all_y);
+  return static_cast<Integer>(pass.min_dist);
+}
+
+}  // namespace mindist::internal::generic
+
+// NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-bounds-constant-array-index)
+
+#endif  // MINDIST_GENERIC_ONE_PASS_HPP_
