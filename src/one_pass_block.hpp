@@ -1,12 +1,13 @@
 // The scalar half of the one-pass kernels: what a pass remembers, and how it takes in one
 // position, or a block of up to 64 positions given as masks of where x and y stand. The portable
-// pass is made of single steps; the AVX2 and AVX-512 kernels take single positions at the ends
-// and blocks in between. Nothing here is compiled for more than the baseline instruction set, and
-// all of it is inlined into the kernels that call it.
+// pass is made of single steps; the vector passes (generic/one_pass.hpp) take whole blocks, and
+// the positions at the ends as shorter blocks or single steps. Nothing here is compiled for more
+// than the baseline instruction set, and all of it is inlined into the kernels that call it.
 #ifndef MINDIST_ONE_PASS_BLOCK_HPP_
 #define MINDIST_ONE_PASS_BLOCK_HPP_
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <mindist/search.hpp>
@@ -44,46 +45,54 @@ struct Pass {
   pass.last_y = value == y ? pos : pass.last_y;
 }
 
-// Takes in the block of up to 64 positions that starts at position `base` and holds x and y where
-// `xs` and `ys` say. A pair ends in the block either with its later position only, and then the
-// nearest one is from the block's first x (or y) back to the last y (or x) before the block, or
-// with both, at a distance d where `xs` shifted by d meets `ys`, or the other way round; only
-// distances below the smallest so far are tried. With x == y the two masks are the same and the
-// same steps find the smallest gap between two of its bits.
+// The index of the highest set bit of `mask`, which is not zero.
+[[nodiscard, gnu::always_inline]] inline unsigned Highest(Mask mask) noexcept {
+  return 63U ^ static_cast<unsigned>(std::countl_zero(mask));
+}
+
+// Takes in the positions of one value in a block from `base`, where `mask` says (not zero): its
+// first one ends a pair begun at `last_other`, the last position seen of the other value, and its
+// last one becomes `last_mine`.
+[[gnu::always_inline]] inline void TakeOne(std::uint64_t& min_dist, std::uint64_t& last_mine,
+                                           std::uint64_t last_other, std::uint64_t base,
+                                           Mask mask) noexcept {
+  const std::uint64_t first = base + static_cast<unsigned>(std::countr_zero(mask));
+  min_dist = std::min(min_dist, first - last_other);
+  last_mine = base + Highest(mask);
+}
+
+// Takes in the block of up to 64 positions that starts at position `base` and holds x where `xs`
+// says and y where `ys` says (the same mask when x == y). A pair ends in the block either with its
+// later position only, and then the nearest one is from the block's first x (or y) back to the
+// last y (or x) before it, or with both, at a distance d where `xs` shifted by d meets `ys`, or
+// the other way round. Once the smallest distance is 1 no pair can be nearer, and the block is
+// not looked at: `last_x` and `last_y` are then left behind, which changes no later result.
 [[gnu::always_inline]] inline void Take(Pass& pass, std::uint64_t base, Mask xs, Mask ys) noexcept {
-  if ((xs | ys) == 0) return;
-  // On random values whether a block holds x, or y, is often a coin toss, which a branch would
-  // guess wrong; so each choice below is a conditional move or a bit mask instead (`none_x` is
-  // all ones when the block holds no x, and zero otherwise). The guard bits keep the counts
-  // defined for a mask without bits, whose results are then not chosen.
-  const std::uint64_t none_x = 0 - static_cast<std::uint64_t>(xs == 0);
-  const std::uint64_t none_y = 0 - static_cast<std::uint64_t>(ys == 0);
-  constexpr Mask kTopBit = Mask{1} << 63;
-  const std::uint64_t first_x = base + static_cast<unsigned>(__builtin_ctzll(xs | kTopBit));
-  const std::uint64_t first_y = base + static_cast<unsigned>(__builtin_ctzll(ys | kTopBit));
-  // Without a y (an x) in the block, no pair ends at one.
-  const std::uint64_t to_x = ys != 0 ? first_y - pass.last_x : MaxInt;
-  const std::uint64_t to_y = xs != 0 ? first_x - pass.last_y : MaxInt;
-  pass.min_dist = std::min(pass.min_dist, std::min(to_x, to_y));
-  // Pairs within the block need both values in it, and lie no further apart than its first and
-  // last match; once the smallest distance is 1 no pair can be closer. (63 ^ the leading zeros is
-  // the highest bit's index, which the compiler reads from one instruction.)
-  if (pass.min_dist > 1) {
-    const Mask any = xs | ys;
-    const auto span = static_cast<unsigned>((63 ^ __builtin_clzll(any)) - __builtin_ctzll(any));
-    const std::uint64_t below =
-        std::min<std::uint64_t>(pass.min_dist, span + 1) & ~(none_x | none_y);
-    for (unsigned d = 1; d < below; ++d) {
-      if ((((xs << d) & ys) | ((ys << d) & xs)) != 0) {
-        pass.min_dist = d;
-        break;
-      }
+  if ((xs | ys) == 0 || pass.min_dist <= 1) return;
+  // Plain branches on whether the block holds each value: on the inputs measured they go the
+  // same way for long runs of blocks, and past them the counts need no case for an empty mask.
+  if (ys == 0) {
+    TakeOne(pass.min_dist, pass.last_x, pass.last_y, base, xs);
+    return;
+  }
+  if (xs == 0) {
+    TakeOne(pass.min_dist, pass.last_y, pass.last_x, base, ys);
+    return;
+  }
+  const std::uint64_t last_x_before = pass.last_x;
+  TakeOne(pass.min_dist, pass.last_x, pass.last_y, base, xs);
+  TakeOne(pass.min_dist, pass.last_y, last_x_before, base, ys);
+  // Pairs within the block lie no further apart than its first and last match; only distances
+  // below the smallest so far are tried, nearest first.
+  const Mask any = xs | ys;
+  const unsigned span = Highest(any) - static_cast<unsigned>(std::countr_zero(any));
+  const std::uint64_t below = std::min<std::uint64_t>(pass.min_dist, span + 1);
+  for (unsigned d = 1; d < below; ++d) {
+    if ((((xs << d) & ys) | ((ys << d) & xs)) != 0) {
+      pass.min_dist = d;
+      break;
     }
   }
-  const std::uint64_t last_x = base + static_cast<unsigned>(63 ^ __builtin_clzll(xs | 1));
-  const std::uint64_t last_y = base + static_cast<unsigned>(63 ^ __builtin_clzll(ys | 1));
-  pass.last_x = xs != 0 ? last_x : pass.last_x;
-  pass.last_y = ys != 0 ? last_y : pass.last_y;
 }
 
 }  // namespace mindist::internal::one_pass
