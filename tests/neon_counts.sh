@@ -19,12 +19,14 @@ fail() {
 }
 
 # function, kernel, search, input, n, unit, limit per unit. The limits are the counts measured
-# when they were set (doc/performance.md, "Kernels written once") with about 5 % to spare.
+# when they were set with about 5 % to spare: the pair scans' in doc/performance.md, "Kernels
+# written once", the one passes' after the leaner block resolution, in "The one-pass block
+# resolution".
 cases=(
   "ScanNeon neon scan alternating 4096 pair 0.109"
   "ScanNeon neon scan random 4096 pair 0.0203"
-  "OnePassNeon neon one_pass alternating 65536 element 3.40"
-  "OnePassNeon neon one_pass random 65536 element 3.40"
+  "OnePassNeon neon one_pass alternating 65536 element 2.88"
+  "OnePassNeon neon one_pass random 65536 element 2.88"
   "OnePassNeon neon one_pass no-match 65536 element 2.56"
 )
 work=$(mktemp -d)
