@@ -9,16 +9,9 @@
 #   documents_test.sh performance SOURCE_DIR
 #       checks that doc/performance.md's table is what bench/report.sh makes of the benchmark run
 #       kept in doc/bench.json, and that doc/throughput.svg plots the same series
-set -euo pipefail
+source "$(dirname "$0")/../tools/lib.sh"
 mode=$1
 shift
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 
 case $mode in
   man)

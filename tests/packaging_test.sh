@@ -14,17 +14,10 @@
 #       different paths, compares them and keeps the first build's in PACKAGE_DIR
 #   packaging_test.sh deb PACKAGE_DIR LIBDIR
 #       checks the contents of the packages in PACKAGE_DIR and runs the packaged program
-set -euo pipefail
+source "$(dirname "$0")/../tools/lib.sh"
 mode=$1
 shift
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 sentence='Minimum distance between 3 and 6 is 4'
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 
 # expect_output WANT COMMAND...: runs COMMAND and compares its standard output with WANT exactly.
 expect_output() {

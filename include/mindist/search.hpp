@@ -2,6 +2,11 @@
 #ifndef MINDIST_SEARCH_HPP_
 #define MINDIST_SEARCH_HPP_
 
+// The interface uses std::span and needs C++20; MSVC reports its standard in _MSVC_LANG.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
+#error "<mindist/search.hpp> needs C++20: compile with -std=c++20 (or /std:c++20) or later"
+#endif
+
 #include <cstdint>
 #include <limits>
 #include <span>
