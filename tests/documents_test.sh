@@ -18,13 +18,16 @@ case $mode in
     page=$1 changelog=$2
     groff -man -Tutf8 -ww -P-cbou "$page" >"$work/page.txt" 2>"$work/warnings.txt"
     [ ! -s "$work/warnings.txt" ] || { cat "$work/warnings.txt"; fail "groff warned"; }
-    for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES; do
+    for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
       grep -q "^$section\$" "$work/page.txt" || fail "no section $section"
     done
     grep -qF 'Minimum distance between 3 and 6 is 4' "$work/page.txt" ||
       fail "the page does not show the sentence"
     grep -q 'SIG[-‐]' "$work/page.txt" && fail "the page hyphenates SIGPIPE"
     grep -qF 'min-dist: write error:' "$work/page.txt" || fail "the page does not show the write error"
+    for name in libmindist-dev mindist::minDist mindist::minDistOnePass; do
+      grep -qF -- "$name" "$work/page.txt" || fail "the page does not name $name"
+    done
     version=$(dpkg-parsechangelog -l "$changelog" -S Version)
     date=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)
     [ "$(dpkg-parsechangelog -l "$changelog" -S Source)" = min-dist ] ||

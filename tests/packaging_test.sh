@@ -121,6 +121,13 @@ case $mode in
       in_list "$work/development.txt" "$file" || fail "$file not in $(basename "$development")"
     done
     dpkg-deb -f "$runtime" Depends | grep -q '^libc6' || fail "runtime package does not depend on libc6"
+    # Each package's description names both searches and points to the other package.
+    for want in mindist::minDist mindist::minDistOnePass 'min-dist(1)'; do
+      dpkg-deb -f "$development" Description | grep -qF -- "$want" ||
+        fail "$(basename "$development")'s description does not name $want"
+    done
+    dpkg-deb -f "$runtime" Description | grep -qF libmindist-dev ||
+      fail "$(basename "$runtime")'s description does not name libmindist-dev"
     dpkg-deb -x "$runtime" "$work/root"
     expect_output "$sentence" "$work/root/usr/bin/min-dist"
     ;;

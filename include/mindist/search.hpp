@@ -38,13 +38,17 @@ inline constexpr Integer MaxInt = std::numeric_limits<Integer>::max();
 // "index out of range" with that position and the length to standard error and aborts. The one
 // exception is `n == arr.size() + 1` with no element holding `x` or `y`: no partner is ever looked
 // for, nothing past the end is needed, and the result is `MaxInt`.
+//
+// The one thing either search keeps between calls is the kernel, chosen for this CPU on the first
+// call of either and kept for the life of the process. Both may be called from any number of
+// threads at once, first calls included.
 [[nodiscard]] Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept;
 
 // Returns exactly what `minDist(arr, n, x, y)` returns, for every argument, and stops the process
 // in exactly the cases it does, with the same message; the contract above holds word for word.
 // Only the cost differs: one pass over the first `n` positions, remembering where `x` and `y`
 // were last seen, instead of a scan of every pair. Like `minDist` it reads nothing outside
-// `arr[0 .. n)`, allocates nothing and keeps nothing between calls.
+// `arr[0 .. n)` and allocates nothing.
 //
 // Use `minDist` where its pair-by-pair scan is wanted (its cost grows with the square of `n`);
 // use `minDistOnePass` for long sequences, where the same answer comes at about the speed of
