@@ -1,7 +1,7 @@
-// The pairwise loop written out literally, once: the yardsticks of the benchmarks and instruction
-// counts (unchecked, compiled on its own, and with every read checked) and the tests' model of the
-// reads the literal scan makes all run this loop. It includes nothing of the library, so the
-// unchecked yardstick builds with another compiler than the project's.
+// The pairwise loop written out literally, once for the yardsticks of the benchmarks and
+// instruction counts: unchecked, compiled on its own (literal.cpp), and with every read checked
+// (literal_checked.hpp). It includes nothing of the library, so the unchecked yardstick builds
+// with another compiler than the project's.
 #ifndef MINDIST_BENCH_LITERAL_HPP_
 #define MINDIST_BENCH_LITERAL_HPP_
 

@@ -1,15 +1,15 @@
 // Other ways of answering the minimum-distance question, to check the searches against: a one-pass
 // oracle, a different algorithm from minDist's pairwise scan (the same as the one-pass search's
 // step, so the one-pass search's independent check is its agreement with minDist on the same
-// case), and the reads the literal pairwise loop makes.
+// case), and the reads the literal pairwise loop makes. That model keeps its own copy of the loop
+// (bench/literal.hpp has the other), because it stops at the first read past the end: run through
+// the shared loop, which never stops early, the fuzz test took 77 s instead of 37.
 #ifndef MINDIST_TESTS_ORACLE_HPP_
 #define MINDIST_TESTS_ORACLE_HPP_
 
 #include <algorithm>
 #include <cstddef>
 #include <mindist/search.hpp>
-
-#include "../bench/literal.hpp"
 
 namespace mindist_test {
 
@@ -31,20 +31,23 @@ namespace mindist_test {
   return best;
 }
 
-// Whether the pairwise scan, taken literally (LiteralPairwise: every pair `i < j < n` in order,
-// `arr[i]` read, and `arr[j]` read only once `arr[i]` has matched the value beside it in
-// `arr[i] == x && arr[j] == y` or `arr[i] == y && arr[j] == x`), would read a position outside
-// `arr`. Meant for small `n`.
+// Whether the pairwise scan, taken literally (every pair `i < j < n` in order, `arr[i]` read, and
+// `arr[j]` read only once `arr[i]` has matched the value beside it in `arr[i] == x && arr[j] == y`
+// or `arr[i] == y && arr[j] == x`), would read a position outside `arr`. Meant for small `n`.
 [[nodiscard]] inline bool OracleReadsPastTheEnd(mindist::Sequence arr, mindist::Integer n,
                                                 mindist::Integer x, mindist::Integer y) {
-  bool past_the_end = false;
-  auto at = [arr, &past_the_end](mindist::Integer pos) -> mindist::Integer {
-    if (pos < static_cast<mindist::Integer>(arr.size())) return arr[static_cast<std::size_t>(pos)];
-    past_the_end = true;
-    return 0;  // whatever follows, the answer is already known
-  };
-  (void)mindist_bench::LiteralPairwise(at, n, x, y);
-  return past_the_end;
+  const auto length = static_cast<mindist::Integer>(arr.size());
+  auto at = [arr](mindist::Integer pos) { return arr[static_cast<std::size_t>(pos)]; };
+  for (mindist::Integer i = 0; i < n; ++i) {
+    for (mindist::Integer j = i + 1; j < n; ++j) {
+      if (i >= length) return true;
+      const bool first_clause_reads_j = at(i) == x;
+      if (first_clause_reads_j && j >= length) return true;
+      if (first_clause_reads_j && at(j) == y) continue;  // qualifies; nothing more is read
+      if (at(i) == y && j >= length) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace mindist_test
