@@ -1,28 +1,28 @@
 #!/usr/bin/env bash
-# Counts instructions with callgrind (deterministic, unlike wall-clock time) and checks two ratios:
+# Counts instructions with callgrind (deterministic, unlike wall-clock time) and checks:
 #  - per compared pair in the worst case at n = 2000, minDist (with the kernel it gets under
 #    callgrind, which is printed: valgrind runs no AVX-512 code and shows the program a CPU without
 #    it), the portable kernel and, where the CPU callgrind shows has AVX2, the AVX2 kernel, against
-#    the literal loop with every read checked, the run at n = 2 subtracted to remove start-up, each
-#    at most its kernel's limit: 0.15 for the AVX2 kernel (measured 0.025 to 0.050 with g++ 11 and
-#    12 and clang 13 to 19 with batches of four, 0.016 with g++ 12 and batches of eight), 0.42 for
-#    the portable one (measured 0.24 to 0.345: g++ 12 about 4.0 instructions a pair against the
-#    checked loop's 14.5; the limit is a fifth above the highest, clang's);
+#    the literal loop with every read checked (literal_checked), the driver's run that only sets up
+#    the sequence subtracted to remove start-up and set-up, each at most its kernel's limit: 0.014
+#    for the AVX2 kernel (with batches of 32, measured 0.0052 with g++ 11, 0.0064 with g++ 12,
+#    0.0095 with clang 19 and 0.0113 with clang 13; batches of eight measured 0.016 with g++ 12),
+#    0.42 for the portable one (measured 0.23 to 0.345: g++ about 4.0 instructions a pair against
+#    the checked loop's 14.5); each limit is about a fifth above the highest figure;
+#  - the same searches at least 1/128 instruction per pair: comparing every pair, as the contract
+#    asks, costs at least one instruction per vector of later positions and earlier position it
+#    serves; under callgrind the kernels have at most 4 positions to a vector (AVX2) and 32
+#    earlier positions to a pass, 128 pairs an instruction at the most. A search that stops after a
+#    distance of 1, or one pass over the sequence (a few instructions an element, about 2/n
+#    instructions per pair for each), comes in far below;
 #  - whole-process instructions of one run of min-dist against the same job in plain C, built with
 #    gcc -O2 and linked dynamically, both in an empty environment: at most 1.05.
 # Any count that is missing or zero fails the check.
 # Usage: instructions.sh PAIRS_DRIVER MIN_DIST STARTUP_C
-set -euo pipefail
+source "$(dirname "$0")/../tools/lib.sh"
 pairs=$1
 program=$2
 startup_c=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 # count COMMAND...: prints the instructions callgrind collected over the whole run, in an empty
 # environment. The dynamic loader's start-up work grows with the environment, by the same amount
@@ -39,7 +39,7 @@ count() {
 
 chosen=$(valgrind -q "$pairs" chosen) || fail "the driver could not name minDist's kernel"
 echo "minDist runs the $chosen kernel under callgrind"
-searches=(minDist scalar baseline)
+searches=(minDist scalar literal_checked)
 if valgrind -q "$pairs" avx2 2 >/dev/null 2>&1; then
   searches+=(avx2)
 else
@@ -49,24 +49,30 @@ fi
 declare -A per_pair
 n=2000
 pair_count=$((n * (n - 1) / 2))
+setup=$(count "$pairs" none "$n")
+echo "setting up the sequence alone: $setup instructions (n = $n)"
 for search in "${searches[@]}"; do
-  big=$(count "$pairs" "$search" "$n")
-  small=$(count "$pairs" "$search" 2)
-  [ "$big" -gt "$small" ] || fail "$search: n = $n counted no more than n = 2"
-  per_pair[$search]=$(awk -v b="$big" -v s="$small" -v p="$pair_count" \
-    'BEGIN { printf "%.4f", (b - s) / p }')
-  printf '%-8s %7s instructions per pair (n = %d: %d, n = 2: %d)\n' "$search" \
-    "${per_pair[$search]}" "$n" "$big" "$small"
+  total=$(count "$pairs" "$search" "$n")
+  [ "$total" -gt "$setup" ] || fail "$search: n = $n counted no more than setting up the sequence"
+  per_pair[$search]=$(awk -v t="$total" -v s="$setup" -v p="$pair_count" \
+    'BEGIN { printf "%.4f", (t - s) / p }')
+  printf '%-15s %7s instructions per pair (n = %d: %d)\n' "$search" "${per_pair[$search]}" "$n" \
+    "$total"
 done
-declare -A limit=([avx2]=0.15 [scalar]=0.42)
+declare -A limit=([avx2]=0.014 [scalar]=0.42)
 [ -n "${limit[$chosen]:-}" ] || fail "no instruction limit for the kernel '$chosen'"
-# within SEARCH KERNEL: SEARCH's per-pair ratio to the checked loop is within KERNEL's limit.
+# within SEARCH KERNEL: SEARCH's per-pair ratio to the checked loop is within KERNEL's limit, and
+# its instructions per pair are at least the floor.
+floor=0.0078
 over=0
+under=0
 within() {
   local ratio
-  ratio=$(awk -v a="${per_pair[$1]}" -v b="${per_pair[baseline]}" 'BEGIN { printf "%.4f", a / b }')
-  echo "per-pair ratio $1 ($2 kernel) / baseline: $ratio (limit ${limit[$2]})"
+  ratio=$(awk -v a="${per_pair[$1]}" -v b="${per_pair[literal_checked]}" 'BEGIN { printf "%.4f", a / b }')
+  echo "per-pair ratio $1 ($2 kernel) / literal_checked: $ratio (limit ${limit[$2]})"
   awk -v r="$ratio" -v l="${limit[$2]}" 'BEGIN { exit !(r <= l) }' || over=1
+  echo "$1: ${per_pair[$1]} instructions per pair (floor $floor)"
+  awk -v p="${per_pair[$1]}" -v f="$floor" 'BEGIN { exit !(p >= f) }' || under=1
 }
 within minDist "$chosen"
 within scalar scalar
@@ -78,5 +84,6 @@ theirs=$(count "$work/startup-c")
 startup_ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.4f", a / b }')
 echo "start-up: min-dist $ours, plain C $theirs instructions, ratio $startup_ratio (limit 1.05)"
 
+[ "$under" -eq 0 ] || fail "a search compared fewer pairs than every one: below $floor instructions per pair"
 awk -v o="$over" -v s="$startup_ratio" 'BEGIN { exit !(o == 0 && s <= 1.05) }' ||
   fail "a ratio is over its limit"

@@ -1,5 +1,6 @@
 // Runs one search over the worst case, for counting instructions per examined pair:
-//   pairs SEARCH N    SEARCH is "minDist", "baseline" (the literal loop with every read checked)
+//   pairs SEARCH N    SEARCH is "minDist", "literal_checked" (the literal loop with every read
+//   checked)
 //                     or the name of a kernel this CPU runs ("scalar", "avx2"...), called on its
 //                     own; N the number of positions.
 //   pairs chosen      prints the name of the kernel minDist uses on this CPU.
@@ -11,8 +12,8 @@
 #include <mindist/search.hpp>
 #include <vector>
 
-#include "baseline.hpp"
 #include "kernels.hpp"
+#include "literal_checked.hpp"
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "chosen") == 0) {
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc != 3) {
-    (void)std::fputs("usage: pairs minDist|baseline|KERNEL N, or pairs chosen\n", stderr);
+    (void)std::fputs("usage: pairs minDist|literal_checked|none|KERNEL N, or pairs chosen\n",
+                     stderr);
     return 2;
   }
   const mindist::Integer n = std::strtoll(argv[2], nullptr, 10);
@@ -29,8 +31,10 @@ int main(int argc, char** argv) {
   mindist::Integer result = 0;
   if (std::strcmp(argv[1], "minDist") == 0) {
     result = mindist::minDist(arr, n, 3, 6);
-  } else if (std::strcmp(argv[1], "baseline") == 0) {
-    result = mindist_bench::BaselineMinDist(arr, n, 3, 6);
+  } else if (std::strcmp(argv[1], "none") == 0) {
+    result = arr.empty() ? 0 : arr.back();  // reads the sequence, which is then not left out
+  } else if (std::strcmp(argv[1], "literal_checked") == 0) {
+    result = mindist_bench::LiteralCheckedMinDist(arr, n, 3, 6);
   } else {
     const mindist::internal::Kernel* found = nullptr;
     for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {

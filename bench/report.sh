@@ -10,17 +10,10 @@
 # Fails when the run lacks the portable kernel, the checked yardstick, any G pairs/s figure or any
 # one-pass figure.
 # Usage: report.sh BENCH_JSON SVG_OUT
-set -euo pipefail
+source "$(dirname "$0")/../tools/lib.sh"
 export LC_ALL=C
 json=$1
 svg=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 # One row a benchmark: input, contender, n, nanoseconds per call, pairs per second (0: none). A run
 # with repetitions gives each benchmark's median; a single run, its one result. Sorted by input,

@@ -1,7 +1,7 @@
 // Benchmarks of every kernel of the search beside two yardsticks, on the same inputs: the literal
-// pairwise loop with every read checked (baseline.hpp), and the same loop unchecked, built for
-// x86-64-v3 on x86-64 (literal.cpp). G pairs/s is reported only for the worst cases, where every
-// pair is compared; elsewhere the kernels skip earlier positions that hold neither value.
+// pairwise loop with every read checked (literal_checked.hpp), and the same loop unchecked, built
+// for x86-64-v3 on x86-64 (literal.cpp). G pairs/s is reported only for the worst cases, where
+// every pair is compared; elsewhere the kernels skip earlier positions that hold neither value.
 //
 // The one-pass search and its kernels run beside the literal one-pass loop and a plain read of the
 // same sequence, both built like the literal pairwise loop (literal_one_pass.cpp), from 2^10 to
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "baseline.hpp"
 #include "kernels.hpp"
 #include "literal.hpp"
+#include "literal_checked.hpp"
 #include "literal_one_pass.hpp"
 
 namespace {
@@ -65,7 +65,7 @@ std::vector<Contender> Contenders() {
   }
   contenders.push_back(
       {"literal_checked",
-       [](Sequence arr, Integer n) { return mindist_bench::BaselineMinDist(arr, n, kX, kY); },
+       [](Sequence arr, Integer n) { return mindist_bench::LiteralCheckedMinDist(arr, n, kX, kY); },
        Integer{1} << 14});
   if (LiteralRunsHere()) {
     contenders.push_back({MINDIST_LITERAL_NAME,

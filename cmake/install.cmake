@@ -84,14 +84,17 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION [[smallest distance between two values in a sequence
 min-dist searches a built-in table of twelve integers for the closest positions
 holding the values 3 and 6 and prints one sentence with the distance. It reads
-no arguments, environment, input or files.]])
+no arguments, environment, input or files. The search itself is a C++ library
+in libmindist-dev (mindist::minDist and mindist::minDistOnePass).]])
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${development_package})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION [[minimum-distance search for C++ (development files)
-The header, static library, CMake package and pkg-config file for
-mindist::minDist, which finds the smallest distance, counted in positions,
-between two values in any sequence of 64-bit integers. Use it with
-find_package(mindist) and mindist::search, or pkg-config mindist.]])
+The header, static library, CMake package and pkg-config file for two
+searches that find the smallest distance, counted in positions, between two
+values in any sequence of 64-bit integers: mindist::minDist, which compares
+every pair, and mindist::minDistOnePass, which returns the same in one pass.
+Use them with find_package(mindist) and mindist::search, or pkg-config
+mindist. The program min-dist, in its own package, is min-dist(1).]])
 
 include(CPack)

@@ -85,10 +85,11 @@ if(neon_kernel)
   target_sources(mindist_search PRIVATE src/kernels_neon.cpp)
   target_compile_definitions(mindist_search PRIVATE MINDIST_NEON_KERNEL)
 endif()
+# What this target goes without joins the configure's one line of what it skips.
 if(NOT avx2_kernel AND NOT neon_kernel)
-  message(STATUS "min-dist: no vector kernels for this target; the portable kernels alone are "
-    "built and tested")
+  set_property(GLOBAL APPEND PROPERTY MINDIST_SKIPPED
+    "the vector kernels (none for this target: the portable kernels alone are built and tested)")
 elseif(avx2_kernel AND NOT avx512_kernel)
-  message(STATUS "min-dist: no AVX-512 kernels for this target; the AVX2 and portable kernels are "
-    "built and tested")
+  set_property(GLOBAL APPEND PROPERTY MINDIST_SKIPPED
+    "the AVX-512 kernels (not for this target: the AVX2 and portable kernels are built and tested)")
 endif()

@@ -9,29 +9,25 @@
 #   documents_test.sh performance SOURCE_DIR
 #       checks that doc/performance.md's table is what bench/report.sh makes of the benchmark run
 #       kept in doc/bench.json, and that doc/throughput.svg plots the same series
-set -euo pipefail
+source "$(dirname "$0")/../tools/lib.sh"
 mode=$1
 shift
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 
 case $mode in
   man)
     page=$1 changelog=$2
     groff -man -Tutf8 -ww -P-cbou "$page" >"$work/page.txt" 2>"$work/warnings.txt"
     [ ! -s "$work/warnings.txt" ] || { cat "$work/warnings.txt"; fail "groff warned"; }
-    for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES; do
+    for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
       grep -q "^$section\$" "$work/page.txt" || fail "no section $section"
     done
     grep -qF 'Minimum distance between 3 and 6 is 4' "$work/page.txt" ||
       fail "the page does not show the sentence"
     grep -q 'SIG[-‐]' "$work/page.txt" && fail "the page hyphenates SIGPIPE"
     grep -qF 'min-dist: write error:' "$work/page.txt" || fail "the page does not show the write error"
+    for name in libmindist-dev mindist::minDist mindist::minDistOnePass; do
+      grep -qF -- "$name" "$work/page.txt" || fail "the page does not name $name"
+    done
     version=$(dpkg-parsechangelog -l "$changelog" -S Version)
     date=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)
     [ "$(dpkg-parsechangelog -l "$changelog" -S Source)" = min-dist ] ||

@@ -1,4 +1,9 @@
-// Independent ways of answering the minimum-distance question, for checking `minDist` against.
+// Other ways of answering the minimum-distance question, to check the searches against: a one-pass
+// oracle, a different algorithm from minDist's pairwise scan (the same as the one-pass search's
+// step, so the one-pass search's independent check is its agreement with minDist on the same
+// case), and the reads the literal pairwise loop makes. That model keeps its own copy of the loop
+// (bench/literal.hpp has the other), because it stops at the first read past the end: run through
+// the shared loop, which never stops early, the fuzz test took 77 s instead of 37.
 #ifndef MINDIST_TESTS_ORACLE_HPP_
 #define MINDIST_TESTS_ORACLE_HPP_
 

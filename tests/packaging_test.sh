@@ -21,17 +21,10 @@
 #   packaging_test.sh stdlib BUILD_DIR CONSUMER_DIR GENERATOR CXX CXXFLAGS LIBDIR
 #       installs into a temporary prefix and builds the C++ consumer with CXX and CXXFLAGS instead
 #       of the build's own, for the other standard library, with find_package and with pkg-config
-set -euo pipefail
+source "$(dirname "$0")/../tools/lib.sh"
 mode=$1
 shift
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 sentence='Minimum distance between 3 and 6 is 4'
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 
 # expect_output WANT COMMAND...: runs COMMAND and compares its standard output with WANT exactly.
 expect_output() {
@@ -183,6 +176,13 @@ case $mode in
     dpkg-deb --fsys-tarfile "$development" | tar -xOf - ./usr/include/mindist/version.h |
       grep -qxF "#define MINDIST_VERSION \"$package_version\"" ||
       fail "the installed <mindist/version.h> does not carry the package's version $package_version"
+    # Each package's description names both searches and points to the other package.
+    for want in mindist::minDist mindist::minDistOnePass 'min-dist(1)'; do
+      dpkg-deb -f "$development" Description | grep -qF -- "$want" ||
+        fail "$(basename "$development")'s description does not name $want"
+    done
+    dpkg-deb -f "$runtime" Description | grep -qF libmindist-dev ||
+      fail "$(basename "$runtime")'s description does not name libmindist-dev"
     dpkg-deb -x "$runtime" "$work/root"
     expect_output "$sentence" "$work/root/usr/bin/min-dist"
     ;;

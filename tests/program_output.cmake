@@ -21,7 +21,6 @@ endif()
 set(sentence "Minimum distance between 3 and 6 is 4")
 file(WRITE program_output.none "")
 file(WRITE program_output.input "1 2 3\n7 8\n")
-set(failed FALSE)
 
 # check(NAME OUTPUT INPUT STATUS ERROR ARGS...): runs the command with ARGS, its standard output
 # to the file OUTPUT and its standard input from the file INPUT. It must exit with STATUS, write
@@ -64,4 +63,6 @@ check("arguments are ignored" program_output.out program_output.none 0 "" 1 2 --
 check("data on standard input" program_output.out program_output.input 0 "" extra)
 if(EXISTS /dev/full)
   check("standard output full" /dev/full program_output.none 1 "min-dist: write error: [^\r\n]+")
+else()
+  message(STATUS "standard output full: skipped, this system has no /dev/full")
 endif()

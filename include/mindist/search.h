@@ -42,6 +42,10 @@ extern "C" {
 // of range" with that position and the length to standard error and aborts. The one exception is
 // `n == length + 1` with no element holding `x` or `y`: no partner is ever looked for, nothing past
 // the end is needed, and the result is `MINDIST_MAX_INT`.
+//
+// The one thing either search keeps between calls is the kernel, chosen for this CPU on the first
+// call that hands a search to one, and kept for the life of the process. Both may be called from
+// any number of threads at once, first calls included.
 int64_t mindist_min_dist(const int64_t* arr, size_t length, int64_t n, int64_t x,
                          int64_t y) MINDIST_NOEXCEPT;
 
@@ -49,7 +53,7 @@ int64_t mindist_min_dist(const int64_t* arr, size_t length, int64_t n, int64_t x
 // stops the process in exactly the cases it does, with the same message; the contract above holds
 // word for word. Only the cost differs: one pass over the first `n` positions instead of a scan of
 // every pair, at about the speed of reading the memory once. It reads nothing outside
-// `arr[0 .. n)`, allocates nothing and keeps nothing between calls.
+// `arr[0 .. n)` and allocates nothing.
 int64_t mindist_min_dist_one_pass(const int64_t* arr, size_t length, int64_t n, int64_t x,
                                   int64_t y) MINDIST_NOEXCEPT;
 

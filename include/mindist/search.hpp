@@ -2,6 +2,12 @@
 #ifndef MINDIST_SEARCH_HPP_
 #define MINDIST_SEARCH_HPP_
 
+// The interface uses std::span and needs C++20; MSVC reports its standard in _MSVC_LANG. C and
+// older C++ can use <mindist/search.h>.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
+#error "<mindist/search.hpp> needs C++20: compile with -std=c++20 (or /std:c++20) or later"
+#endif
+
 #include <mindist/search.h>
 
 #include <cstdint>
@@ -36,6 +42,10 @@ inline constexpr Integer MaxInt = std::numeric_limits<Integer>::max();
 // "index out of range" with that position and the length to standard error and aborts. The one
 // exception is `n == arr.size() + 1` with no element holding `x` or `y`: no partner is ever looked
 // for, nothing past the end is needed, and the result is `MaxInt`.
+//
+// The one thing either search keeps between calls is the kernel, chosen for this CPU on the first
+// call that hands a search to one, and kept for the life of the process. Both may be called from
+// any number of threads at once, first calls included.
 [[nodiscard]] inline Integer minDist(Sequence arr, Integer n, Integer x, Integer y) noexcept {
   return ::mindist_min_dist(arr.data(), arr.size(), n, x, y);
 }
@@ -44,7 +54,7 @@ inline constexpr Integer MaxInt = std::numeric_limits<Integer>::max();
 // in exactly the cases it does, with the same message; the contract above holds word for word.
 // Only the cost differs: one pass over the first `n` positions, remembering where `x` and `y`
 // were last seen, instead of a scan of every pair. Like `minDist` it reads nothing outside
-// `arr[0 .. n)`, allocates nothing and keeps nothing between calls.
+// `arr[0 .. n)` and allocates nothing.
 //
 // Use `minDist` where its pair-by-pair scan is wanted (its cost grows with the square of `n`);
 // use `minDistOnePass` for long sequences, where the same answer comes at about the speed of

@@ -13,28 +13,22 @@
 # also fails when the AVX2 kernel shows no VEX instruction in any of the files, or when a file
 # holds the AVX-512 kernel and it shows no EVEX instruction in any of them, since then the check
 # could not have seen one anywhere.
-#   avx2_confined.sh check FILE...
+#   vector_confined.sh check FILE...
 #       checks the given objects, archives and programs; one without machine code (an archive of
 #       LTO objects) is passed over. A program may lack the kernels (link-time optimisation drops
 #       them from min-dist, whose one call is too short for them), so give one that calls every
 #       kernel.
-#   avx2_confined.sh builds SOURCE_DIR GENERATOR CXX
+#   vector_confined.sh builds SOURCE_DIR GENERATOR CXX
 #       builds the library, the program and the fuzz target (which calls every kernel) in Debug and
 #       with link-time optimisation, and checks each
-set -euo pipefail
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+source "$(dirname "$0")/../tools/lib.sh"
 
 # avx_functions FILE: prints "function<TAB>class<TAB>instruction" for every vector instruction in
 # FILE, class being avx512 for an EVEX encoding or a zmm or mask register and avx for the other VEX
 # encodings and ymm registers; and on its last line "functions N", the number of functions
 # disassembled.
 avx_functions() {
-  local disassembly errors
-  errors=$(mktemp)
+  local disassembly errors=$work/objdump-errors
   # An archive of LTO objects holds the compiler's own format; GNU objdump cannot read clang's.
   if ! disassembly=$(objdump -d -C --insn-width=16 "$1" 2>"$errors"); then
     if [[ $1 == *.a ]] && ! grep -qv 'file format not recognized' "$errors"; then
@@ -44,7 +38,6 @@ avx_functions() {
       fail "objdump could not read $1"
     fi
   fi
-  rm -f "$errors"
   awk '
     /^[0-9a-f]+ <.*>:$/ { name = substr($0, index($0, "<") + 1); sub(/>:$/, "", name); functions++; next }
     /^ +[0-9a-f]+:\t/ {
@@ -103,8 +96,6 @@ case $1 in
     ;;
   builds)
     source_dir=$2 generator=$3 cxx=$4
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
     for build in "Debug" "Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON"; do
       read -r type options <<<"$build"
       dir=$work/$type
