@@ -89,6 +89,8 @@ case $mode in
     ;;
   c)
     build_dir=$1 consumer_dir=$2 generator=$3 cc=$4 libdir=$5
+    # The build's linker flags are for its C++ programs (-stdlib=libc++, say), not for C.
+    unset LDFLAGS
     prefix=$work/prefix
     cmake --install "$build_dir" --prefix "$prefix" >/dev/null
     for file in include/mindist/search.h include/mindist/version.h; do
@@ -103,12 +105,14 @@ case $mode in
     export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
     # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
     "$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$work/pc-c-consumer" "$consumer_dir/main.c" \
-      $(pkg-config --cflags --libs mindist) ${LDFLAGS:-} ||
+      $(pkg-config --cflags --libs mindist) ||
       fail "the C consumer did not build with pkg-config"
     expect_output '1 1' "$work/pc-c-consumer"
     ;;
   stdlib)
     build_dir=$1 consumer_dir=$2 generator=$3 cxx=$4 cxxflags=$5 libdir=$6
+    # The build's own flags name its standard library; the consumer is built for the other one.
+    unset CXXFLAGS LDFLAGS
     prefix=$work/prefix
     cmake --install "$build_dir" --prefix "$prefix" >/dev/null
     build_consumer "$consumer_dir" "$generator" "$cxx" -DCMAKE_CXX_FLAGS="$cxxflags" \
@@ -116,7 +120,7 @@ case $mode in
     export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
     # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
     "$cxx" $cxxflags -std=c++20 -o "$work/pc-consumer" "$consumer_dir/main.cpp" \
-      $(pkg-config --cflags --libs mindist) ${LDFLAGS:-} ||
+      $(pkg-config --cflags --libs mindist) ||
       fail "the consumer did not build with pkg-config and $cxx $cxxflags"
     expect_output 1 "$work/pc-consumer"
     ;;
