@@ -129,9 +129,15 @@ case $mode in
     without=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
     cmake -S "$source_dir" -B "$work/plain" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
       "${without[@]}" >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure failed"; }
-    skipped='the unit and program tests (GoogleTest not found) and the benchmarks (Google Benchmark not found)'
-    grep -qxF -- "-- min-dist: skipping $skipped" "$work/configure.log" ||
+    # One line says what was skipped, and it names both packages (what else a machine lacks, such
+    # as clang++ with libc++, it may name too).
+    skipped=$(grep -- '^-- min-dist:' "$work/configure.log") ||
       { cat "$work/configure.log"; fail "no line says what was skipped"; }
+    [ "$(wc -l <<<"$skipped")" -eq 1 ] || fail "more than one line of what was skipped: $skipped"
+    for item in 'the unit and program tests (GoogleTest not found)' \
+      'the benchmarks (Google Benchmark not found)'; do
+      [[ $skipped == "-- min-dist: skipping "*"$item"* ]] || fail "'$skipped' does not name $item"
+    done
     cmake --build "$work/plain" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "build failed"; }
     expect_output "$sentence" "$work/plain/min-dist"
     if cmake -S "$source_dir" -B "$work/required" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
