@@ -58,8 +58,8 @@ std::vector<Contender> Contenders() {
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
     contenders.push_back({kernel.name,
-                          [scan = kernel.scan](Sequence arr, Integer n) {
-                            return mindist::internal::MinDistWith(scan, arr, n, kX, kY);
+                          [scan = kernel.i64.scan](Sequence arr, Integer n) {
+                            return mindist::internal::MinDistWith<Integer>(scan, arr, n, kX, kY);
                           },
                           Integer{1} << 16});
   }
@@ -93,8 +93,9 @@ std::vector<Contender> OnePassContenders() {
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
     contenders.push_back({std::string("one_pass_") + kernel.name,
-                          [one_pass = kernel.one_pass](Sequence arr, Integer n) {
-                            return mindist::internal::MinDistWith(one_pass, arr, n, kX, kY);
+                          [one_pass = kernel.i64.one_pass](Sequence arr, Integer n) {
+                            return mindist::internal::MinDistWith<Integer>(one_pass, arr, n, kX,
+                                                                           kY);
                           },
                           0});
   }

@@ -183,7 +183,7 @@ TEST(Dispatch, FastestSupportedIsTheLastSupportedKernel) {
   constexpr mindist::internal::Features kA = 1;
   constexpr mindist::internal::Features kB = 2;
   const auto kernel = [](const char* name, mindist::internal::Features needs) {
-    return Kernel{name, nullptr, nullptr, needs, "", 0, 0};
+    return Kernel{name, needs, "", 0, 0, {}, {}, {}, {}};
   };
   const struct {
     std::vector<Kernel> kernels;

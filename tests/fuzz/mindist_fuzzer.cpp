@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Integer x = Decode(data[1]);
   const Integer y = Decode(data[2]);
 
-  const bool stops = mindist::internal::ReadsPastTheEnd(arr, n, x, y);
+  const bool stops = mindist::internal::ReadsPastTheEnd<Integer>(arr, n, x, y);
   const bool must_stop = mindist_test::OracleReadsPastTheEnd(arr, n, x, y);
   if (stops != must_stop) {
     Mismatch("the stop decision", length, n, x, y, static_cast<Integer>(stops),
@@ -72,9 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
-    const Integer by_kernel = mindist::internal::MinDistWith(kernel.scan, arr, n, x, y);
+    const Integer by_kernel =
+        mindist::internal::MinDistWith<Integer>(kernel.i64.scan, arr, n, x, y);
     if (by_kernel != want) Mismatch(kernel.name, length, n, x, y, by_kernel, want);
-    const Integer by_kernel_pass = mindist::internal::MinDistWith(kernel.one_pass, arr, n, x, y);
+    const Integer by_kernel_pass =
+        mindist::internal::MinDistWith<Integer>(kernel.i64.one_pass, arr, n, x, y);
     if (by_kernel_pass != want) {
       Mismatch((std::string(kernel.name) + " one pass").c_str(), length, n, x, y, by_kernel_pass,
                want);
