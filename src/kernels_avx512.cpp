@@ -97,7 +97,7 @@ struct Avx512 {
     if constexpr (kLanes == 64) {
       return count == 0 ? 0 : ~std::uint64_t{0} >> (64 - count);
     } else {
-      return (1U << count) - 1;
+      return static_cast<LaneMask>((std::uint64_t{1} << count) - 1);
     }
   }
   [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] static LaneMask PartialLanes(
