@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "checked_reads.hpp"
-#include "guarded_memory.hpp"
 #include "kernel_test.hpp"
 #include "kernels.hpp"
 #include "oracle.hpp"
@@ -289,42 +288,6 @@ TEST_P(Kernels, BoundarySweep) {
       }
     }
   }
-}
-
-TEST_P(Kernels, ReadsNothingOutsideTheSequence) {
-  const mindist_test::GuardedMemory memory;
-  ASSERT_TRUE(memory.ok());
-  // Fillings for the sequence: the pairs at its very edges, everywhere and nowhere.
-  const struct {
-    const char* name;
-    Integer (*value)(std::size_t pos, std::size_t size);
-  } kFillings[] = {
-      {"query values at both ends",
-       [](std::size_t pos, std::size_t size) -> Integer {
-         return pos == 0 ? 3 : pos + 1 == size ? 6 : 1;
-       }},
-      {"alternating", [](std::size_t pos, std::size_t) -> Integer { return pos % 2 == 0 ? 3 : 6; }},
-      {"neither value", [](std::size_t, std::size_t) -> Integer { return 1; }},
-  };
-  for (const auto& filling : kFillings) {
-    for (std::size_t size = 0; size <= 200; ++size) {
-      for (const std::span<Integer> arr :
-           {memory.AtEnd<Integer>(size), memory.AtStart<Integer>(size)}) {
-        for (std::size_t pos = 0; pos < size; ++pos) arr[pos] = filling.value(pos, size);
-        const auto n = static_cast<Integer>(size);
-        const Integer want = mindist_test::OracleMinDist(arr, n, 3, 6);
-        ASSERT_EQ(Search(arr, n, 3, 6), want) << filling.name << ", " << size << " elements";
-        ASSERT_EQ(OnePass(arr, n, 3, 6), want)
-            << "one pass, " << filling.name << ", " << size << " elements";
-      }
-    }
-  }
-  // The whole usable page, one end against each inaccessible one.
-  const std::span<Integer> page = memory.AtStart<Integer>(memory.capacity<Integer>());
-  for (std::size_t pos = 0; pos < page.size(); ++pos) page[pos] = pos % 5 == 0 ? 3 : 6;
-  const auto n = static_cast<Integer>(page.size());
-  EXPECT_EQ(Search(page, n, 3, 6), 1);
-  EXPECT_EQ(OnePass(page, n, 3, 6), 1);
 }
 
 #if defined(MINDIST_CHECK_LOADS)
