@@ -133,6 +133,20 @@ struct Neon {
     }
   }
 
+  // Narrows the kCount vectors of compare results from `bytes` in place, two into one with lanes
+  // half as wide (the even bytes of the pair, which keep each lane all ones or zero), until four
+  // vectors of one-byte lanes are left.
+  template <std::size_t kCount>
+  [[gnu::always_inline]] static void NarrowToFour(uint8x16_t* bytes) noexcept {
+    if constexpr (kCount > 4) {
+#pragma GCC unroll 16
+      for (std::size_t k = 0; k < kCount / 2; ++k) {
+        bytes[k] = vuzp1q_u8(bytes[2 * k], bytes[2 * k + 1]);
+      }
+      NarrowToFour<kCount / 2>(bytes);
+    }
+  }
+
   // The mask of where `value` stands in the 64 positions of `values`. The compare results (all ones
   // or zero in each lane) are narrowed in order, two vectors into one with lanes half as wide
   // (the even bytes of the pair, which keep each lane all ones or zero), to 64 bytes of all ones
@@ -144,13 +158,7 @@ struct Neon {
     uint8x16_t bytes[kVectors];
 #pragma GCC unroll 32
     for (std::size_t v = 0; v < kVectors; ++v) bytes[v] = Bytes(Mark(values[v], value));
-#pragma GCC unroll 4
-    for (std::size_t count = kVectors; count > 4; count /= 2) {
-#pragma GCC unroll 16
-      for (std::size_t k = 0; k < count / 2; ++k) {
-        bytes[k] = vuzp1q_u8(bytes[2 * k], bytes[2 * k + 1]);
-      }
-    }
+    NarrowToFour<kVectors>(&bytes[0]);
     const uint8x16_t kBits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
 #pragma GCC unroll 4
     for (std::size_t k = 0; k < 4; ++k) bytes[k] = vandq_u8(bytes[k], kBits);
