@@ -69,7 +69,7 @@ Features ReadCpu() noexcept { return 0; }
 // for the positions that match, every later position is compared with the partner.
 template <class E>
 Integer ScanScalar(std::span<const E> arr, E x, E y) noexcept {
-  const ReadableRange range("scalar", arr);
+  [[maybe_unused]] const ReadableRange range("scalar", arr);
   const auto n = static_cast<Integer>(arr.size());
   auto at = [data = arr.data()](Integer pos) { return Read(data, pos); };
   Integer min_dist = MaxInt;
@@ -95,7 +95,7 @@ Integer ScanScalar(std::span<const E> arr, E x, E y) noexcept {
 // expressions, which the compiler may turn into branches on whether a position holds x or y.
 template <class E>
 Integer OnePassScalar(std::span<const E> arr, E x, E y) noexcept {
-  const ReadableRange range("scalar", arr);
+  [[maybe_unused]] const ReadableRange range("scalar", arr);
   one_pass::Pass pass;
   const auto n = static_cast<Integer>(arr.size());
   for (Integer pos = 0; pos < n; ++pos) {

@@ -60,7 +60,7 @@ template <class P>
     typename P::Element y) noexcept {
   constexpr Integer kBlock = 64;
   constexpr auto kBlockVectors = static_cast<std::size_t>(kBlock / P::kLanes);
-  const ReadableRange range(P::kName, arr);
+  [[maybe_unused]] const ReadableRange range(P::kName, arr);
   const typename P::Element* const data = arr.data();
   const auto n = static_cast<Integer>(arr.size());
   const typename P::Vector all_x = P::Splat(x);

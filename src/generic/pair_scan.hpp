@@ -228,7 +228,7 @@ template <class P, int kBatch>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer PairScan(
     std::span<const typename P::Element> arr, typename P::Element x,
     typename P::Element y) noexcept {
-  const ReadableRange range(P::kName, arr);
+  [[maybe_unused]] const ReadableRange range(P::kName, arr);
   const typename P::Element* const data = arr.data();
   const auto n = static_cast<Integer>(arr.size());
   Integer min_dist = MaxInt;
