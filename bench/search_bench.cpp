@@ -19,6 +19,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "baseline.hpp"
@@ -222,6 +223,31 @@ void RegisterWidth(const std::string& width, Integer largest) {
             for (auto _ : state) benchmark::DoNotOptimize(mindist_bench::ReadAll(data, words));
             state.SetBytesProcessed(state.iterations() * n * static_cast<Integer>(sizeof(T)));
           });
+    }
+  }
+  // Short counts, around the kernels' shortest counts: each kernel's scans of this width.
+  for (const Input& input : {Input{"Random0to15", Random}, Input{"WorstAlternating", Alternating},
+                             Input{"NoMatch", NoMatch}}) {
+    for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+      if (!kernel.supported()) continue;
+      const auto& scans = kernel.scans<T>();
+      for (const auto& [what, scan, counts] :
+           {std::tuple{"short_scan_", scans.scan, kShortCounts},
+            std::tuple{"short_one_pass_", scans.one_pass, kShortOnePassCounts}}) {
+        for (const Integer n : counts) {
+          benchmark::RegisterBenchmark(
+              ("Width/" + std::string(input.name) + "/" + what + kernel.name + "_" + width + "/" +
+               std::to_string(n))
+                  .c_str(),
+              [make = input.make, narrowed, n, scan = scan](benchmark::State& state) {
+                const std::vector<T> arr = narrowed(make(n));
+                for (auto _ : state) {
+                  benchmark::DoNotOptimize(
+                      mindist::internal::MinDistWith<T>(scan, std::span<const T>(arr), n, kX, kY));
+                }
+              });
+        }
+      }
     }
   }
   benchmark::RegisterBenchmark(
