@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       (void)std::fprintf(stderr, "this CPU cannot run %s\n", argv[1]);
       return 3;
     }
-    result = mindist::internal::MinDistWith(found->scan, arr, n, 3, 6);
+    result = mindist::internal::MinDistWith<mindist::Integer>(found->i64.scan, arr, n, 3, 6);
   }
   std::printf("%" PRId64 "\n", result);
 }

@@ -5,7 +5,9 @@
 //
 // The one-pass search and its kernels run beside the literal one-pass loop and a plain read of the
 // same sequence, both built like the literal pairwise loop (literal_one_pass.cpp), from 2^10 to
-// 2^24 positions; with --mindist_largest also at 2^26 (512 MiB), which is slow to set up.
+// 2^24 positions; with --mindist_largest also at 2^26 (512 MiB), which is slow to set up. The
+// Width/ benchmarks run the searches of every element width beside a plain read of the same
+// bytes.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -17,6 +19,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kernels.hpp"
@@ -58,8 +61,8 @@ std::vector<Contender> Contenders() {
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
     contenders.push_back({kernel.name,
-                          [scan = kernel.scan](Sequence arr, Integer n) {
-                            return mindist::internal::MinDistWith(scan, arr, n, kX, kY);
+                          [scan = kernel.i64.scan](Sequence arr, Integer n) {
+                            return mindist::internal::MinDistWith<Integer>(scan, arr, n, kX, kY);
                           },
                           Integer{1} << 16});
   }
@@ -93,8 +96,9 @@ std::vector<Contender> OnePassContenders() {
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
     contenders.push_back({std::string("one_pass_") + kernel.name,
-                          [one_pass = kernel.one_pass](Sequence arr, Integer n) {
-                            return mindist::internal::MinDistWith(one_pass, arr, n, kX, kY);
+                          [one_pass = kernel.i64.one_pass](Sequence arr, Integer n) {
+                            return mindist::internal::MinDistWith<Integer>(one_pass, arr, n, kX,
+                                                                           kY);
                           },
                           0});
   }
@@ -186,6 +190,78 @@ void RegisterOnePass(Integer largest, const Contender& min_dist) {
   }
 }
 
+// Each element width through the C++ templates, as a caller of the library runs them: the one
+// pass at 2^14 positions and at `largest`, each beside a plain read of the same bytes, and pair by
+// pair on 4096 alternating values. The sequences hold the same values as the Integer ones, in T.
+template <class T>
+void RegisterWidth(const std::string& width, Integer largest) {
+  auto narrowed = [](const std::vector<Integer>& values) {
+    std::vector<T> arr(values.size());
+    for (std::size_t i = 0; i < arr.size(); ++i) arr[i] = static_cast<T>(values[i]);
+    return arr;
+  };
+  for (const Input& input : {Input{"Random0to15", Random}, Input{"WorstAlternating", Alternating},
+                             Input{"NoMatch", NoMatch}}) {
+    for (const Integer n : {Integer{1} << 14, largest}) {
+      const std::string suffix = "_" + width + "/" + std::to_string(n);
+      benchmark::RegisterBenchmark(
+          ("Width/" + std::string(input.name) + "/one_pass" + suffix).c_str(),
+          [make = input.make, narrowed, n](benchmark::State& state) {
+            const std::vector<T> arr = narrowed(make(n));
+            for (auto _ : state) benchmark::DoNotOptimize(mindist::minDistOnePass(arr, n, kX, kY));
+            state.SetBytesProcessed(state.iterations() * n * static_cast<Integer>(sizeof(T)));
+          });
+      if (!LiteralRunsHere()) continue;
+      benchmark::RegisterBenchmark(
+          ("Width/" + std::string(input.name) + "/read" + suffix).c_str(),
+          [make = input.make, narrowed, n](benchmark::State& state) {
+            const std::vector<T> arr = narrowed(make(n));
+            // The same bytes, read as 64-bit words.
+            const Integer words = n * static_cast<Integer>(sizeof(T)) / 8;
+            const auto* data = reinterpret_cast<const std::int64_t*>(  // NOLINT
+                arr.data());
+            for (auto _ : state) benchmark::DoNotOptimize(mindist_bench::ReadAll(data, words));
+            state.SetBytesProcessed(state.iterations() * n * static_cast<Integer>(sizeof(T)));
+          });
+    }
+  }
+  // Short counts, around the kernels' shortest counts: each kernel's scans of this width.
+  for (const Input& input : {Input{"Random0to15", Random}, Input{"WorstAlternating", Alternating},
+                             Input{"NoMatch", NoMatch}}) {
+    for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+      if (!kernel.supported()) continue;
+      const auto& scans = kernel.scans<T>();
+      for (const auto& [what, scan, counts] :
+           {std::tuple{"short_scan_", scans.scan, kShortCounts},
+            std::tuple{"short_one_pass_", scans.one_pass, kShortOnePassCounts}}) {
+        for (const Integer n : counts) {
+          benchmark::RegisterBenchmark(
+              ("Width/" + std::string(input.name) + "/" + what + kernel.name + "_" + width + "/" +
+               std::to_string(n))
+                  .c_str(),
+              [make = input.make, narrowed, n, scan = scan](benchmark::State& state) {
+                const std::vector<T> arr = narrowed(make(n));
+                for (auto _ : state) {
+                  benchmark::DoNotOptimize(
+                      mindist::internal::MinDistWith<T>(scan, std::span<const T>(arr), n, kX, kY));
+                }
+              });
+        }
+      }
+    }
+  }
+  benchmark::RegisterBenchmark(
+      ("Width/WorstAlternating/pairs_" + width + "/4096").c_str(),
+      [narrowed](benchmark::State& state) {
+        constexpr Integer kN = 4096;
+        const std::vector<T> arr = narrowed(Alternating(kN));
+        for (auto _ : state) benchmark::DoNotOptimize(mindist::minDist(arr, kN, kX, kY));
+        const double pairs = static_cast<double>(kN) * static_cast<double>(kN - 1) / 2;
+        state.counters["pairs/s"] = benchmark::Counter(
+            pairs * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+      });
+}
+
 // Removes --mindist_largest from the arguments, which Google Benchmark would reject, and says
 // whether it was there.
 bool TakeLargestFlag(int& argc, char** argv) {
@@ -239,6 +315,10 @@ int main(int argc, char** argv) {
     }
   }
   RegisterOnePass(largest_one_pass, contenders.front());
+  RegisterWidth<std::int8_t>("i8", largest_one_pass);
+  RegisterWidth<std::int16_t>("i16", largest_one_pass);
+  RegisterWidth<std::int32_t>("i32", largest_one_pass);
+  RegisterWidth<std::int64_t>("i64", largest_one_pass);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <mindist/search.hpp>
+#include <span>
 
 #if defined(MINDIST_CHECK_LOADS)
 #include <cstdio>
@@ -43,19 +44,22 @@ inline thread_local CheckedRange
 }
 #endif
 
-// Records `arr` as the range the kernel `kernel` may read, for the object's life; without
-// MINDIST_CHECK_LOADS it does nothing.
+// Records `arr`, of any element type, as the range the kernel `kernel` may read, for the object's
+// life; without MINDIST_CHECK_LOADS it does nothing.
 class ReadableRange {
  public:
 #if defined(MINDIST_CHECK_LOADS)
-  [[gnu::always_inline]] ReadableRange(const char* kernel, Sequence arr) noexcept
+  template <class E>
+  [[gnu::always_inline]] ReadableRange(const char* kernel, std::span<const E> arr) noexcept
       : saved_(checked_range) {
     const auto begin = reinterpret_cast<std::uintptr_t>(arr.data());
     checked_range = {kernel, begin, begin + arr.size_bytes()};
   }
   [[gnu::always_inline]] ~ReadableRange() { checked_range = saved_; }
 #else
-  [[gnu::always_inline]] ReadableRange(const char* /*kernel*/, Sequence /*arr*/) noexcept {}
+  template <class E>
+  [[gnu::always_inline]] ReadableRange(const char* /*kernel*/,
+                                       std::span<const E> /*arr*/) noexcept {}
   ~ReadableRange() = default;
 #endif
   ReadableRange(const ReadableRange&) = delete;
@@ -71,11 +75,12 @@ class ReadableRange {
 
 // With MINDIST_CHECK_LOADS, stops the process unless the `count` elements from `at` lie inside the
 // recorded range; a read of no elements is always inside.
-[[gnu::always_inline]] inline void CheckRead([[maybe_unused]] const Integer* at,
+template <class E>
+[[gnu::always_inline]] inline void CheckRead([[maybe_unused]] const E* at,
                                              [[maybe_unused]] Integer count) noexcept {
 #if defined(MINDIST_CHECK_LOADS)
   const auto address = reinterpret_cast<std::uintptr_t>(at);
-  const auto bytes = static_cast<std::uintptr_t>(count) * sizeof(Integer);
+  const auto bytes = static_cast<std::uintptr_t>(count) * sizeof(E);
   const CheckedRange& range = checked_range;
   if (count > 0 && (address < range.begin || address > range.end || range.end - address < bytes)) {
     ReadOutside(address, bytes);
@@ -84,7 +89,8 @@ class ReadableRange {
 }
 
 // The element at `pos` of `arr`.
-[[nodiscard, gnu::always_inline]] inline Integer Read(const Integer* arr, Integer pos) noexcept {
+template <class E>
+[[nodiscard, gnu::always_inline]] inline E Read(const E* arr, Integer pos) noexcept {
   CheckRead(arr + pos, 1);
   return arr[pos];
 }

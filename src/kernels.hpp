@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mindist/search.hpp>
 #include <span>
+#include <type_traits>
 
 namespace mindist::internal {
 
@@ -16,23 +17,77 @@ namespace mindist::internal {
 // remembering where `x` and `y` were seen last: the nearest earlier partner of any position is the
 // one seen last before it. Both kinds have this type, so that minDist and minDistOnePass apply
 // the same contract through MinDistWith.
-using Scan = Integer (*)(Sequence arr, Integer x, Integer y) noexcept;
+//
+// Each element width has its scans, on the signed type of that width (`E`, std::int8_t to
+// std::int64_t): a sequence of unsigned elements is scanned as the signed elements of the same
+// bits, with `x` and `y` converted the same way, since equality is then the same bitwise.
+template <class E>
+using ScanOf = Integer (*)(std::span<const E> arr, E x, E y) noexcept;
+using Scan = ScanOf<Integer>;
+
+// The signed element type the scans of `T`'s width take.
+template <class T>
+using ScanElement = std::make_signed_t<T>;
 
 // The portable scans, written for any CPU: pair by pair, and in one pass.
-[[nodiscard]] Integer ScanScalar(Sequence arr, Integer x, Integer y) noexcept;
-[[nodiscard]] Integer OnePassScalar(Sequence arr, Integer x, Integer y) noexcept;
+template <class E>
+[[nodiscard]] Integer ScanScalar(std::span<const E> arr, E x, E y) noexcept;
+template <class E>
+[[nodiscard]] Integer OnePassScalar(std::span<const E> arr, E x, E y) noexcept;
 
-// The same scans with 256-bit AVX2 vectors. Only where CpuFeatures() has kAvx2.
-[[nodiscard]] Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept;
-[[nodiscard]] Integer OnePassAvx2(Sequence arr, Integer x, Integer y) noexcept;
+// The same scans with 256-bit AVX2 vectors, one for each width. Only where CpuFeatures() has kAvx2.
+[[nodiscard]] Integer ScanAvx2(std::span<const std::int8_t> arr, std::int8_t x,
+                               std::int8_t y) noexcept;
+[[nodiscard]] Integer ScanAvx2(std::span<const std::int16_t> arr, std::int16_t x,
+                               std::int16_t y) noexcept;
+[[nodiscard]] Integer ScanAvx2(std::span<const std::int32_t> arr, std::int32_t x,
+                               std::int32_t y) noexcept;
+[[nodiscard]] Integer ScanAvx2(std::span<const std::int64_t> arr, std::int64_t x,
+                               std::int64_t y) noexcept;
+[[nodiscard]] Integer OnePassAvx2(std::span<const std::int8_t> arr, std::int8_t x,
+                                  std::int8_t y) noexcept;
+[[nodiscard]] Integer OnePassAvx2(std::span<const std::int16_t> arr, std::int16_t x,
+                                  std::int16_t y) noexcept;
+[[nodiscard]] Integer OnePassAvx2(std::span<const std::int32_t> arr, std::int32_t x,
+                                  std::int32_t y) noexcept;
+[[nodiscard]] Integer OnePassAvx2(std::span<const std::int64_t> arr, std::int64_t x,
+                                  std::int64_t y) noexcept;
 
 // The same scans with 512-bit AVX-512 vectors. Only where CpuFeatures() has kAvx2 and kAvx512.
-[[nodiscard]] Integer ScanAvx512(Sequence arr, Integer x, Integer y) noexcept;
-[[nodiscard]] Integer OnePassAvx512(Sequence arr, Integer x, Integer y) noexcept;
+[[nodiscard]] Integer ScanAvx512(std::span<const std::int8_t> arr, std::int8_t x,
+                                 std::int8_t y) noexcept;
+[[nodiscard]] Integer ScanAvx512(std::span<const std::int16_t> arr, std::int16_t x,
+                                 std::int16_t y) noexcept;
+[[nodiscard]] Integer ScanAvx512(std::span<const std::int32_t> arr, std::int32_t x,
+                                 std::int32_t y) noexcept;
+[[nodiscard]] Integer ScanAvx512(std::span<const std::int64_t> arr, std::int64_t x,
+                                 std::int64_t y) noexcept;
+[[nodiscard]] Integer OnePassAvx512(std::span<const std::int8_t> arr, std::int8_t x,
+                                    std::int8_t y) noexcept;
+[[nodiscard]] Integer OnePassAvx512(std::span<const std::int16_t> arr, std::int16_t x,
+                                    std::int16_t y) noexcept;
+[[nodiscard]] Integer OnePassAvx512(std::span<const std::int32_t> arr, std::int32_t x,
+                                    std::int32_t y) noexcept;
+[[nodiscard]] Integer OnePassAvx512(std::span<const std::int64_t> arr, std::int64_t x,
+                                    std::int64_t y) noexcept;
 
 // The same scans with 128-bit NEON vectors, on arm64, where every CPU has them.
-[[nodiscard]] Integer ScanNeon(Sequence arr, Integer x, Integer y) noexcept;
-[[nodiscard]] Integer OnePassNeon(Sequence arr, Integer x, Integer y) noexcept;
+[[nodiscard]] Integer ScanNeon(std::span<const std::int8_t> arr, std::int8_t x,
+                               std::int8_t y) noexcept;
+[[nodiscard]] Integer ScanNeon(std::span<const std::int16_t> arr, std::int16_t x,
+                               std::int16_t y) noexcept;
+[[nodiscard]] Integer ScanNeon(std::span<const std::int32_t> arr, std::int32_t x,
+                               std::int32_t y) noexcept;
+[[nodiscard]] Integer ScanNeon(std::span<const std::int64_t> arr, std::int64_t x,
+                               std::int64_t y) noexcept;
+[[nodiscard]] Integer OnePassNeon(std::span<const std::int8_t> arr, std::int8_t x,
+                                  std::int8_t y) noexcept;
+[[nodiscard]] Integer OnePassNeon(std::span<const std::int16_t> arr, std::int16_t x,
+                                  std::int16_t y) noexcept;
+[[nodiscard]] Integer OnePassNeon(std::span<const std::int32_t> arr, std::int32_t x,
+                                  std::int32_t y) noexcept;
+[[nodiscard]] Integer OnePassNeon(std::span<const std::int64_t> arr, std::int64_t x,
+                                  std::int64_t y) noexcept;
 
 // Whether an operating system that enables the state components `xcr0` (the XCR0 register, as
 // xgetbv reads it) saves everything AVX2 code uses: the SSE and AVX state (bits 1 and 2).
@@ -59,20 +114,46 @@ inline constexpr Features kAvx512 = 1U << 1;
 // first call and kept for the life of the process. Nothing on other architectures.
 [[nodiscard]] Features CpuFeatures() noexcept;
 
-// One instruction set's scans, what they need and from which counts the searches use them.
+// One kernel's two scans of sequences of `E`.
+template <class E>
+struct ScansOf {
+  ScanOf<E> scan;      // minDist's, pair by pair
+  ScanOf<E> one_pass;  // minDistOnePass's
+};
+
+// One instruction set's scans for every element width, what they need and from which counts the
+// searches use them.
 struct Kernel {
   const char* name;
-  Scan scan;      // minDist's, pair by pair
-  Scan one_pass;  // minDistOnePass's
   Features needs;
   const char* needs_text;  // the same in words, for messages
-  // The shortest counts for which minDist hands the search to `scan` and minDistOnePass to
-  // `one_pass` when this kernel is chosen; below them they use the portable scans.
+  // The shortest counts for which minDist hands the search to a `scan` and minDistOnePass to a
+  // `one_pass` when this kernel is chosen, for every width; below them they use the portable
+  // scans.
   Integer shortest_scan;
   Integer shortest_one_pass;
+  ScansOf<std::int8_t> i8;
+  ScansOf<std::int16_t> i16;
+  ScansOf<std::int32_t> i32;
+  ScansOf<std::int64_t> i64;
 
   // Whether this CPU and operating system can run the kernel.
   [[nodiscard]] bool supported() const noexcept { return (CpuFeatures() & needs) == needs; }
+
+  // The scans of sequences of `T`'s width, any integer type of 8 to 64 bits.
+  template <class T>
+  [[nodiscard]] constexpr const ScansOf<ScanElement<T>>& scans() const noexcept {
+    if constexpr (sizeof(T) == 1) {
+      return i8;
+    } else if constexpr (sizeof(T) == 2) {
+      return i16;
+    } else if constexpr (sizeof(T) == 4) {
+      return i32;
+    } else {
+      static_assert(sizeof(T) == 8);
+      return i64;
+    }
+  }
 };
 
 // Every kernel built into the library, the portable one first. FastestSupported takes the last
@@ -83,8 +164,11 @@ struct Kernel {
 
 // Whether minDist(arr, n, x, y) stops the process: taken pair by pair, the scan would read a
 // position outside `arr`. That is any `n > arr.size() + 1`, and `n == arr.size() + 1` when some
-// element holds `x` or `y`.
-[[nodiscard]] bool ReadsPastTheEnd(Sequence arr, Integer n, Integer x, Integer y) noexcept;
+// element holds `x` or `y` (as a number: no conversion wraps). For any element type of the
+// searches' sequences: std::int8_t to std::uint64_t.
+template <class T>
+[[nodiscard]] bool ReadsPastTheEnd(std::span<const T> arr, Integer n, Integer x,
+                                   Integer y) noexcept;
 
 // The last kernel of `kernels` whose needs `features` meet, or the first, which must need nothing.
 // `kernels` must not be empty.
@@ -95,9 +179,12 @@ struct Kernel {
 // the process: the kernel minDist and minDistOnePass use from its shortest counts on.
 [[nodiscard]] const Kernel& ChosenKernel() noexcept;
 
-// minDist's whole contract, the count and its bounds included, with `scan` doing the search.
-[[nodiscard]] Integer MinDistWith(Scan scan, Sequence arr, Integer n, Integer x,
-                                  Integer y) noexcept;
+// minDist's whole contract for a sequence of `T` (std::int8_t to std::uint64_t), the count and its
+// bounds included, with `scan`, one of the scans of T's width, doing the search. An `x` or `y` that
+// T cannot hold matches no element, so then no pair qualifies and `scan` is not called.
+template <class T>
+[[nodiscard]] Integer MinDistWith(ScanOf<ScanElement<T>> scan, std::span<const T> arr, Integer n,
+                                  Integer x, Integer y) noexcept;
 
 }  // namespace mindist::internal
 

@@ -1,14 +1,15 @@
-// The AVX2 kernels: four positions to a 256-bit vector. The primitives below are all this file
-// adds to the generic scans (generic/). Only they, the generic code instantiated on them and the
-// two entry functions are compiled for AVX2, and they are called only on CPUs that have it; the
-// file itself is built for baseline x86-64, like the rest of the library. The primitives lie in
-// an unnamed namespace, so every template instantiated on them has internal linkage, and any
-// inline function or template this file emits a copy of otherwise (from the standard headers, say)
-// is baseline code: whichever copy the linker keeps runs on any CPU.
+// The AVX2 kernels: 32 bytes of positions to a 256-bit vector (four of 64 bits, 32 of 8). The
+// primitives below are all this file adds to the generic scans (generic/). Only they, the generic
+// code instantiated on them and the two entry functions are compiled for AVX2, and they are called
+// only on CPUs that have it; the file itself is built for baseline x86-64, like the rest of the
+// library. The primitives lie in an unnamed namespace, so every template instantiated on them has
+// internal linkage, and any inline function or template this file emits a copy of otherwise (from
+// the standard headers, say) is baseline code: whichever copy the linker keeps runs on any CPU.
 #include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "kernels.hpp"
 
@@ -25,24 +26,43 @@ namespace mindist::internal {
 namespace avx2 {
 namespace {
 
+// The primitives for elements of type E, 32 / sizeof(E) to a vector.
+template <class E>
 struct Avx2 {
+  using Element = E;
   static constexpr const char* kName = "avx2";
-  static constexpr Integer kLanes = 4;
+  static constexpr Integer kLanes = 32 / static_cast<Integer>(sizeof(E));
   static constexpr std::size_t kGroupVectors = 8;
   static constexpr std::size_t kNearVectors = 4;
   static constexpr bool kPartialLoads = false;
   using Vector = __m256i;
   using Hit = __m256i;  // all ones in a marked lane
 
-  [[gnu::target("avx2"), gnu::always_inline]] static Vector Splat(Integer value) noexcept {
-    return _mm256_set1_epi64x(value);
+  [[gnu::target("avx2"), gnu::always_inline]] static Vector Splat(E value) noexcept {
+    if constexpr (sizeof(E) == 1) {
+      return _mm256_set1_epi8(static_cast<char>(value));
+    } else if constexpr (sizeof(E) == 2) {
+      return _mm256_set1_epi16(value);
+    } else if constexpr (sizeof(E) == 4) {
+      return _mm256_set1_epi32(value);
+    } else {
+      return _mm256_set1_epi64x(value);
+    }
   }
-  [[gnu::target("avx2"), gnu::always_inline]] static Vector Load(const Integer* at) noexcept {
+  [[gnu::target("avx2"), gnu::always_inline]] static Vector Load(const E* at) noexcept {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   }
   [[gnu::target("avx2"), gnu::always_inline]] static Hit Mark(Vector values,
                                                               Vector value) noexcept {
-    return _mm256_cmpeq_epi64(values, value);
+    if constexpr (sizeof(E) == 1) {
+      return _mm256_cmpeq_epi8(values, value);
+    } else if constexpr (sizeof(E) == 2) {
+      return _mm256_cmpeq_epi16(values, value);
+    } else if constexpr (sizeof(E) == 4) {
+      return _mm256_cmpeq_epi32(values, value);
+    } else {
+      return _mm256_cmpeq_epi64(values, value);
+    }
   }
   [[gnu::target("avx2"), gnu::always_inline]] static Hit Join(Hit a, Hit b) noexcept {
     return _mm256_or_si256(a, b);
@@ -51,55 +71,108 @@ struct Avx2 {
     return _mm256_testz_si256(hit, hit) == 0;
   }
   [[gnu::target("avx2"), gnu::always_inline]] static unsigned Lanes(Hit hit) noexcept {
-    return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(hit)));
+    if constexpr (sizeof(E) == 1) {
+      return static_cast<unsigned>(_mm256_movemask_epi8(hit));
+    } else if constexpr (sizeof(E) == 2) {
+      // Packed to bytes within each 128-bit half: lanes 0-7 in bytes 0-7, lanes 8-15 in 16-23.
+      const auto bytes = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(hit, hit)));
+      return (bytes & 0xFFU) | ((bytes >> 8) & 0xFF00U);
+    } else if constexpr (sizeof(E) == 4) {
+      return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(hit)));
+    } else {
+      return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(hit)));
+    }
   }
 
-  // One 32-bit lane for each of the eight positions in the compare results `a` and `b`: the low
-  // halves of a's lanes and b's, in the order a0 a1 b0 b1 in the low 128 bits and a2 a3 b2 b3 in
-  // the high ones.
+  // One 32-bit lane for each of the eight positions in the compare results `a` and `b` of 64-bit
+  // lanes: the low halves of a's lanes and b's, in the order a0 a1 b0 b1 in the low 128 bits and
+  // a2 a3 b2 b3 in the high ones.
   [[gnu::target("avx2"), gnu::always_inline]] static __m256i LowHalves(__m256i a,
                                                                        __m256i b) noexcept {
     return _mm256_castps_si256(
         _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0b10'00'10'00));
   }
 
-  // The mask of where `value` stands in the 32 positions of the eight vectors from `values`.
-  // Packing four LowHalves twice leaves one byte for each position, but the packs work within each
-  // 128-bit half: in the low half of the result stand positions 0, 1, 4, 5, 8, 9, ..., in the high
-  // half 2, 3, 6, 7, ... One permutation of 32-bit pieces and one of bytes within each half put
-  // them in order, and the top bit of each byte gives the mask.
+  // The mask of where `value` stands in the 32 positions of the 32 / kLanes vectors from
+  // `values`. The compare results are packed, with signed saturation that keeps all ones and
+  // zeros, down to one byte for each position (64-bit lanes first to 32 with LowHalves); the
+  // packs work within each 128-bit half, so the bytes stand in 32-bit (or 64-bit) pieces out of
+  // order, which one permutation puts back, and the top bit of each byte gives the mask.
   [[gnu::target("avx2"), gnu::always_inline]] static std::uint32_t HalfMask(const Vector* values,
                                                                             Vector value) noexcept {
-    __m256i halves[4];
-    for (std::size_t pair = 0; pair < 4; ++pair) {
-      halves[pair] = LowHalves(Mark(values[2 * pair], value), Mark(values[2 * pair + 1], value));
+    if constexpr (sizeof(E) == 1) {
+      return Lanes(Mark(values[0], value));
+    } else if constexpr (sizeof(E) == 2) {
+      // Low half: 8 of values[0], 8 of values[1]; high half: the other 8 of each.
+      const __m256i bytes = _mm256_packs_epi16(Mark(values[0], value), Mark(values[1], value));
+      return static_cast<std::uint32_t>(
+          _mm256_movemask_epi8(_mm256_permute4x64_epi64(bytes, 0b11'01'10'00)));
+    } else {
+      // Four vectors of 32-bit lanes: from 64-bit ones, LowHalves of each pair of eight.
+      __m256i words[4];
+      if constexpr (sizeof(E) == 4) {
+        for (std::size_t v = 0; v < 4; ++v) words[v] = Mark(values[v], value);
+      } else {
+        for (std::size_t pair = 0; pair < 4; ++pair) {
+          words[pair] = LowHalves(Mark(values[2 * pair], value), Mark(values[2 * pair + 1], value));
+        }
+      }
+      const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(words[0], words[1]),
+                                               _mm256_packs_epi32(words[2], words[3]));
+      // 32-bit pieces: the four vectors' first halves in 0, 1, 2, 3 and their second in 4 to 7.
+      const __m256i pieces =
+          _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+      if constexpr (sizeof(E) == 4) return static_cast<std::uint32_t>(_mm256_movemask_epi8(pieces));
+      // From 64-bit lanes each 32-bit piece holds positions 0, 1, 4, 5 or the like: in order.
+      const __m256i ordered = _mm256_shuffle_epi8(
+          pieces, _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15, 0, 1, 4, 5,
+                                   2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15));
+      return static_cast<std::uint32_t>(_mm256_movemask_epi8(ordered));
     }
-    const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(halves[0], halves[1]),
-                                             _mm256_packs_epi32(halves[2], halves[3]));
-    const __m256i pieces =
-        _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-    const __m256i ordered = _mm256_shuffle_epi8(
-        pieces, _mm256_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15, 0, 1, 4, 5,
-                                 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15));
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(ordered));
   }
   [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t BlockMask(
-      const Vector (&values)[16], Vector value) noexcept {
-    return HalfMask(&values[0], value) | std::uint64_t{HalfMask(&values[8], value)} << 32;
+      const Vector (&values)[static_cast<std::size_t>(64 / kLanes)], Vector value) noexcept {
+    constexpr auto kHalf = static_cast<std::size_t>(32 / kLanes);
+    return HalfMask(&values[0], value) | std::uint64_t{HalfMask(&values[kHalf], value)} << 32;
   }
 };
 
 }  // namespace
 }  // namespace avx2
 
-// Batches of 32 earlier positions: at 16384 alternating values they ran 3.8 times batches of 8
-// (doc/performance.md, "Kernels written once").
-[[gnu::target("avx2")]] Integer ScanAvx2(Sequence arr, Integer x, Integer y) noexcept {
-  return generic::PairScan<avx2::Avx2, 32>(arr, x, y);
+// Batches of 32 earlier positions: at 16384 alternating 64-bit values they ran 3.8 times batches
+// of 8 (doc/performance.md, "Kernels written once").
+[[gnu::target("avx2")]] Integer ScanAvx2(std::span<const std::int8_t> arr, std::int8_t x,
+                                         std::int8_t y) noexcept {
+  return generic::PairScan<avx2::Avx2<std::int8_t>, 32>(arr, x, y);
 }
-
-[[gnu::target("avx2")]] Integer OnePassAvx2(Sequence arr, Integer x, Integer y) noexcept {
-  return generic::OnePass<avx2::Avx2>(arr, x, y);
+[[gnu::target("avx2")]] Integer ScanAvx2(std::span<const std::int16_t> arr, std::int16_t x,
+                                         std::int16_t y) noexcept {
+  return generic::PairScan<avx2::Avx2<std::int16_t>, 32>(arr, x, y);
+}
+[[gnu::target("avx2")]] Integer ScanAvx2(std::span<const std::int32_t> arr, std::int32_t x,
+                                         std::int32_t y) noexcept {
+  return generic::PairScan<avx2::Avx2<std::int32_t>, 32>(arr, x, y);
+}
+[[gnu::target("avx2")]] Integer ScanAvx2(std::span<const std::int64_t> arr, std::int64_t x,
+                                         std::int64_t y) noexcept {
+  return generic::PairScan<avx2::Avx2<std::int64_t>, 32>(arr, x, y);
+}
+[[gnu::target("avx2")]] Integer OnePassAvx2(std::span<const std::int8_t> arr, std::int8_t x,
+                                            std::int8_t y) noexcept {
+  return generic::OnePass<avx2::Avx2<std::int8_t>>(arr, x, y);
+}
+[[gnu::target("avx2")]] Integer OnePassAvx2(std::span<const std::int16_t> arr, std::int16_t x,
+                                            std::int16_t y) noexcept {
+  return generic::OnePass<avx2::Avx2<std::int16_t>>(arr, x, y);
+}
+[[gnu::target("avx2")]] Integer OnePassAvx2(std::span<const std::int32_t> arr, std::int32_t x,
+                                            std::int32_t y) noexcept {
+  return generic::OnePass<avx2::Avx2<std::int32_t>>(arr, x, y);
+}
+[[gnu::target("avx2")]] Integer OnePassAvx2(std::span<const std::int64_t> arr, std::int64_t x,
+                                            std::int64_t y) noexcept {
+  return generic::OnePass<avx2::Avx2<std::int64_t>>(arr, x, y);
 }
 
 }  // namespace mindist::internal

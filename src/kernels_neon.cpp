@@ -1,10 +1,12 @@
-// The NEON kernels for arm64: two positions to a 128-bit vector. The primitives below are all this
-// file adds to the generic scans (generic/). NEON is part of every AArch64 CPU, so the whole file
-// is built for the baseline, as the rest of the library is, and the kernels need no CPU check.
+// The NEON kernels for arm64: 16 bytes of positions to a 128-bit vector (two of 64 bits, 16 of 8).
+// The primitives below are all this file adds to the generic scans (generic/). NEON is part of
+// every AArch64 CPU, so the whole file is built for the baseline, as the rest of the library is,
+// and the kernels need no CPU check.
 #include <arm_neon.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "kernels.hpp"
 
@@ -19,54 +21,147 @@ namespace mindist::internal {
 namespace neon {
 namespace {
 
+// The NEON vector types of elements of type E, signed for the values and unsigned for the
+// compare results.
+template <class E>
+struct Types;
+template <>
+struct Types<std::int8_t> {
+  using Vector = int8x16_t;
+  using Hit = uint8x16_t;
+};
+template <>
+struct Types<std::int16_t> {
+  using Vector = int16x8_t;
+  using Hit = uint16x8_t;
+};
+template <>
+struct Types<std::int32_t> {
+  using Vector = int32x4_t;
+  using Hit = uint32x4_t;
+};
+template <>
+struct Types<std::int64_t> {
+  using Vector = int64x2_t;
+  using Hit = uint64x2_t;
+};
+
+// The primitives for elements of type E, 16 / sizeof(E) to a vector.
+template <class E>
 struct Neon {
+  using Element = E;
   static constexpr const char* kName = "neon";
-  static constexpr Integer kLanes = 2;
+  static constexpr Integer kLanes = 16 / static_cast<Integer>(sizeof(E));
   static constexpr std::size_t kGroupVectors = 16;
   static constexpr std::size_t kNearVectors = 8;
   static constexpr bool kPartialLoads = false;
-  using Vector = int64x2_t;
-  using Hit = uint64x2_t;  // all ones in a marked lane
+  using Vector = typename Types<E>::Vector;
+  using Hit = typename Types<E>::Hit;  // all ones in a marked lane
 
-  [[gnu::always_inline]] static Vector Splat(Integer value) noexcept { return vdupq_n_s64(value); }
-  [[gnu::always_inline]] static Vector Load(const Integer* at) noexcept { return vld1q_s64(at); }
+  [[gnu::always_inline]] static Vector Splat(E value) noexcept {
+    if constexpr (sizeof(E) == 1) {
+      return vdupq_n_s8(value);
+    } else if constexpr (sizeof(E) == 2) {
+      return vdupq_n_s16(value);
+    } else if constexpr (sizeof(E) == 4) {
+      return vdupq_n_s32(value);
+    } else {
+      return vdupq_n_s64(value);
+    }
+  }
+  [[gnu::always_inline]] static Vector Load(const E* at) noexcept {
+    if constexpr (sizeof(E) == 1) {
+      return vld1q_s8(at);
+    } else if constexpr (sizeof(E) == 2) {
+      return vld1q_s16(at);
+    } else if constexpr (sizeof(E) == 4) {
+      return vld1q_s32(at);
+    } else {
+      return vld1q_s64(at);
+    }
+  }
   [[gnu::always_inline]] static Hit Mark(Vector values, Vector value) noexcept {
-    return vceqq_s64(values, value);
+    if constexpr (sizeof(E) == 1) {
+      return vceqq_s8(values, value);
+    } else if constexpr (sizeof(E) == 2) {
+      return vceqq_s16(values, value);
+    } else if constexpr (sizeof(E) == 4) {
+      return vceqq_s32(values, value);
+    } else {
+      return vceqq_s64(values, value);
+    }
   }
-  [[gnu::always_inline]] static Hit Join(Hit a, Hit b) noexcept { return vorrq_u64(a, b); }
+  [[gnu::always_inline]] static uint8x16_t Bytes(Hit hit) noexcept {
+    if constexpr (sizeof(E) == 1) {
+      return hit;
+    } else if constexpr (sizeof(E) == 2) {
+      return vreinterpretq_u8_u16(hit);
+    } else if constexpr (sizeof(E) == 4) {
+      return vreinterpretq_u8_u32(hit);
+    } else {
+      return vreinterpretq_u8_u64(hit);
+    }
+  }
+  [[gnu::always_inline]] static Hit Join(Hit a, Hit b) noexcept {
+    if constexpr (sizeof(E) == 1) {
+      return vorrq_u8(a, b);
+    } else if constexpr (sizeof(E) == 2) {
+      return vorrq_u16(a, b);
+    } else if constexpr (sizeof(E) == 4) {
+      return vorrq_u32(a, b);
+    } else {
+      return vorrq_u64(a, b);
+    }
+  }
   [[gnu::always_inline]] static bool Any(Hit hit) noexcept {
-    return vmaxvq_u32(vreinterpretq_u32_u64(hit)) != 0;
+    return vmaxvq_u32(vreinterpretq_u32_u8(Bytes(hit))) != 0;
   }
+  // Each lane's bit, from its all-ones or zero: the bits of its place kept, and added across.
   [[gnu::always_inline]] static unsigned Lanes(Hit hit) noexcept {
-    return static_cast<unsigned>((vgetq_lane_u64(hit, 0) & 1U) | (vgetq_lane_u64(hit, 1) & 2U));
+    if constexpr (sizeof(E) == 1) {
+      const uint8x16_t kBits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+      const uint8x16_t bits = vandq_u8(hit, kBits);
+      return vaddv_u8(vget_low_u8(bits)) | static_cast<unsigned>(vaddv_u8(vget_high_u8(bits))) << 8;
+    } else if constexpr (sizeof(E) == 2) {
+      const uint16x8_t kBits = {1, 2, 4, 8, 16, 32, 64, 128};
+      return vaddvq_u16(vandq_u16(hit, kBits));
+    } else if constexpr (sizeof(E) == 4) {
+      const uint32x4_t kBits = {1, 2, 4, 8};
+      return vaddvq_u32(vandq_u32(hit, kBits));
+    } else {
+      return static_cast<unsigned>((vgetq_lane_u64(hit, 0) & 1U) | (vgetq_lane_u64(hit, 1) & 2U));
+    }
+  }
+
+  // Narrows the kCount vectors of compare results from `bytes` in place, two into one with lanes
+  // half as wide (the even bytes of the pair, which keep each lane all ones or zero), until four
+  // vectors of one-byte lanes are left.
+  template <std::size_t kCount>
+  [[gnu::always_inline]] static void NarrowToFour(uint8x16_t* bytes) noexcept {
+    if constexpr (kCount > 4) {
+#pragma GCC unroll 16
+      for (std::size_t k = 0; k < kCount / 2; ++k) {
+        bytes[k] = vuzp1q_u8(bytes[2 * k], bytes[2 * k + 1]);
+      }
+      NarrowToFour<kCount / 2>(bytes);
+    }
   }
 
   // The mask of where `value` stands in the 64 positions of `values`. The compare results (all ones
-  // or zero in each 64-bit lane) are narrowed in order, two vectors into one with lanes half as
-  // wide, to 64 bytes of all ones or zero; each byte keeps the bit of its place in eight, and three
-  // rounds of pairwise additions gather the bits of every eight bytes into one.
-  [[gnu::always_inline]] static std::uint64_t BlockMask(const Vector (&values)[32],
-                                                        Vector value) noexcept {
-    uint32x4_t words[16];
-#pragma GCC unroll 16
-    for (std::size_t k = 0; k < 16; ++k) {
-      words[k] = vuzp1q_u32(vreinterpretq_u32_u64(Mark(values[2 * k], value)),
-                            vreinterpretq_u32_u64(Mark(values[2 * k + 1], value)));
-    }
-    uint16x8_t halves[8];
-#pragma GCC unroll 8
-    for (std::size_t k = 0; k < 8; ++k) {
-      halves[k] =
-          vuzp1q_u16(vreinterpretq_u16_u32(words[2 * k]), vreinterpretq_u16_u32(words[2 * k + 1]));
-    }
+  // or zero in each lane) are narrowed in order, two vectors into one with lanes half as wide
+  // (the even bytes of the pair, which keep each lane all ones or zero), to 64 bytes of all ones
+  // or zero; each byte keeps the bit of its place in eight, and three rounds of pairwise additions
+  // gather the bits of every eight bytes into one.
+  [[gnu::always_inline]] static std::uint64_t BlockMask(
+      const Vector (&values)[static_cast<std::size_t>(64 / kLanes)], Vector value) noexcept {
+    constexpr auto kVectors = static_cast<std::size_t>(64 / kLanes);
+    uint8x16_t bytes[kVectors];
+#pragma GCC unroll 32
+    for (std::size_t v = 0; v < kVectors; ++v) bytes[v] = Bytes(Mark(values[v], value));
+    NarrowToFour<kVectors>(&bytes[0]);
     const uint8x16_t kBits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    uint8x16_t bytes[4];
 #pragma GCC unroll 4
-    for (std::size_t k = 0; k < 4; ++k) {
-      bytes[k] = vandq_u8(
-          vuzp1q_u8(vreinterpretq_u8_u16(halves[2 * k]), vreinterpretq_u8_u16(halves[2 * k + 1])),
-          kBits);
-    }
+    for (std::size_t k = 0; k < 4; ++k) bytes[k] = vandq_u8(bytes[k], kBits);
     const uint8x16_t sum = vpaddq_u8(vpaddq_u8(bytes[0], bytes[1]), vpaddq_u8(bytes[2], bytes[3]));
     return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(sum, sum)), 0);
   }
@@ -75,14 +170,31 @@ struct Neon {
 }  // namespace
 }  // namespace neon
 
-// Batches of 32 earlier positions, set from instruction counts under qemu-aarch64
-// (doc/performance.md, "Kernels written once").
-Integer ScanNeon(Sequence arr, Integer x, Integer y) noexcept {
-  return generic::PairScan<neon::Neon, 32>(arr, x, y);
+// Batches of 32 earlier positions, set from instruction counts under qemu-aarch64 on 64-bit
+// values (doc/performance.md, "Kernels written once").
+Integer ScanNeon(std::span<const std::int8_t> arr, std::int8_t x, std::int8_t y) noexcept {
+  return generic::PairScan<neon::Neon<std::int8_t>, 32>(arr, x, y);
 }
-
-Integer OnePassNeon(Sequence arr, Integer x, Integer y) noexcept {
-  return generic::OnePass<neon::Neon>(arr, x, y);
+Integer ScanNeon(std::span<const std::int16_t> arr, std::int16_t x, std::int16_t y) noexcept {
+  return generic::PairScan<neon::Neon<std::int16_t>, 32>(arr, x, y);
+}
+Integer ScanNeon(std::span<const std::int32_t> arr, std::int32_t x, std::int32_t y) noexcept {
+  return generic::PairScan<neon::Neon<std::int32_t>, 32>(arr, x, y);
+}
+Integer ScanNeon(std::span<const std::int64_t> arr, std::int64_t x, std::int64_t y) noexcept {
+  return generic::PairScan<neon::Neon<std::int64_t>, 32>(arr, x, y);
+}
+Integer OnePassNeon(std::span<const std::int8_t> arr, std::int8_t x, std::int8_t y) noexcept {
+  return generic::OnePass<neon::Neon<std::int8_t>>(arr, x, y);
+}
+Integer OnePassNeon(std::span<const std::int16_t> arr, std::int16_t x, std::int16_t y) noexcept {
+  return generic::OnePass<neon::Neon<std::int16_t>>(arr, x, y);
+}
+Integer OnePassNeon(std::span<const std::int32_t> arr, std::int32_t x, std::int32_t y) noexcept {
+  return generic::OnePass<neon::Neon<std::int32_t>>(arr, x, y);
+}
+Integer OnePassNeon(std::span<const std::int64_t> arr, std::int64_t x, std::int64_t y) noexcept {
+  return generic::OnePass<neon::Neon<std::int64_t>>(arr, x, y);
 }
 
 }  // namespace mindist::internal

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mindist/search.hpp>
 #include <span>
+#include <utility>
 
 #include "checked_reads.hpp"
 #include "kernels.hpp"
@@ -61,6 +62,50 @@ Features ReadCpu() noexcept {
 Features ReadCpu() noexcept { return 0; }
 #endif
 
+}  // namespace
+
+// The pairs are scanned by earlier position `i`. A pair qualifies only when arr[i] holds x or y,
+// and then only if arr[j] holds the other one, its partner; so arr[i] is read once per `i`, and
+// for the positions that match, every later position is compared with the partner.
+template <class E>
+Integer ScanScalar(std::span<const E> arr, E x, E y) noexcept {
+  [[maybe_unused]] const ReadableRange range("scalar", arr);
+  const auto n = static_cast<Integer>(arr.size());
+  auto at = [data = arr.data()](Integer pos) { return Read(data, pos); };
+  Integer min_dist = MaxInt;
+  for (Integer i = 0; i + 1 < n; ++i) {
+    const E here = at(i);
+    if (here != x && here != y) continue;
+    const E partner = here == x ? y : x;
+    // Distances grow with j, so the nearest later partner gives this i's smallest one. Scanning
+    // every later position downwards and keeping the last match seen finds it without a branch.
+    Integer nearest = 0;  // distance to the nearest partner; 0 while none is seen
+    for (Integer gap = n - 1 - i; gap > 0; --gap) {
+      if (at(i + gap) == partner) nearest = gap;
+    }
+    if (nearest > 0) min_dist = std::min(min_dist, nearest);
+  }
+  return min_dist;
+}
+
+// Walks the positions once. A position holding x is a partner for the y seen last before it, and
+// one holding y for the x seen last; both distances are taken from the positions as they stood
+// before this one, so that with x == y a position never pairs with itself (one_pass::Step, which
+// the vector passes use for their single positions too). The choices are plain conditional
+// expressions, which the compiler may turn into branches on whether a position holds x or y.
+template <class E>
+Integer OnePassScalar(std::span<const E> arr, E x, E y) noexcept {
+  [[maybe_unused]] const ReadableRange range("scalar", arr);
+  one_pass::Pass pass;
+  const auto n = static_cast<Integer>(arr.size());
+  for (Integer pos = 0; pos < n; ++pos) {
+    one_pass::Step(pass, static_cast<std::uint64_t>(pos), Read(arr.data(), pos), x, y);
+  }
+  return static_cast<Integer>(pass.min_dist);
+}
+
+namespace {
+
 // The kernels, the portable one first; FastestSupported takes the last one the CPU runs. Each
 // one's shortest counts were set from the benchmarks' short counts (doc/performance.md, "Kernels
 // written once", has the figures). Pair by pair, the AVX2 and AVX-512 scans were faster than the
@@ -70,16 +115,37 @@ Features ReadCpu() noexcept { return 0; }
 // alternating and unmatched values from 12 positions on and on random values from 16, up to 23 %
 // slower on random values at 12, and slower on all three at 8.
 constexpr std::array kKernels = {
-    Kernel{"scalar", ScanScalar, OnePassScalar, 0, "nothing", 0, 0},
+    Kernel{"scalar",
+           0,
+           "nothing",
+           0,
+           0,
+           {ScanScalar<std::int8_t>, OnePassScalar<std::int8_t>},
+           {ScanScalar<std::int16_t>, OnePassScalar<std::int16_t>},
+           {ScanScalar<std::int32_t>, OnePassScalar<std::int32_t>},
+           {ScanScalar<std::int64_t>, OnePassScalar<std::int64_t>}},
 #if defined(MINDIST_AVX2_KERNEL)
-    Kernel{"avx2", ScanAvx2, OnePassAvx2, kAvx2,
-           "AVX and AVX2, with the operating system saving the AVX registers", 16, 12},
+    Kernel{"avx2",
+           kAvx2,
+           "AVX and AVX2, with the operating system saving the AVX registers",
+           16,
+           12,
+           {ScanAvx2, OnePassAvx2},
+           {ScanAvx2, OnePassAvx2},
+           {ScanAvx2, OnePassAvx2},
+           {ScanAvx2, OnePassAvx2}},
 #endif
 #if defined(MINDIST_AVX512_KERNEL)
-    Kernel{"avx512", ScanAvx512, OnePassAvx512, kAvx2 | kAvx512,
+    Kernel{"avx512",
+           kAvx2 | kAvx512,
            "AVX2, AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit "
            "registers",
-           16, 12},
+           16,
+           12,
+           {ScanAvx512, OnePassAvx512},
+           {ScanAvx512, OnePassAvx512},
+           {ScanAvx512, OnePassAvx512},
+           {ScanAvx512, OnePassAvx512}},
 #endif
 #if defined(MINDIST_NEON_KERNEL)
     // Set from instruction counts under qemu-aarch64, since no arm64 hardware was at hand. Pair
@@ -87,7 +153,15 @@ constexpr std::array kKernels = {
     // values from 12 positions on and at most 6 % more on unmatched ones from 16, but more on
     // random values up to 32; in one pass it executed fewer on all three from 64, the first whole
     // block, and up to 22 % more on random and unmatched values below that.
-    Kernel{"neon", ScanNeon, OnePassNeon, 0, "NEON, which every AArch64 CPU has", 16, 64},
+    Kernel{"neon",
+           0,
+           "NEON, which every AArch64 CPU has",
+           16,
+           64,
+           {ScanNeon, OnePassNeon},
+           {ScanNeon, OnePassNeon},
+           {ScanNeon, OnePassNeon},
+           {ScanNeon, OnePassNeon}},
 #endif
 };
 
@@ -107,65 +181,62 @@ static_assert(kShortestScanOfAny > 12, "the program's built-in table would choos
 
 }  // namespace
 
-// The pairs are scanned by earlier position `i`. A pair qualifies only when arr[i] holds x or y,
-// and then only if arr[j] holds the other one, its partner; so arr[i] is read once per `i`, and
-// for the positions that match, every later position is compared with the partner.
-Integer ScanScalar(Sequence arr, Integer x, Integer y) noexcept {
-  const ReadableRange range("scalar", arr);
-  const auto n = static_cast<Integer>(arr.size());
-  auto at = [data = arr.data()](Integer pos) { return Read(data, pos); };
-  Integer min_dist = MaxInt;
-  for (Integer i = 0; i + 1 < n; ++i) {
-    const Integer here = at(i);
-    if (here != x && here != y) continue;
-    const Integer partner = here == x ? y : x;
-    // Distances grow with j, so the nearest later partner gives this i's smallest one. Scanning
-    // every later position downwards and keeping the last match seen finds it without a branch.
-    Integer nearest = 0;  // distance to the nearest partner; 0 while none is seen
-    for (Integer gap = n - 1 - i; gap > 0; --gap) {
-      if (at(i + gap) == partner) nearest = gap;
-    }
-    if (nearest > 0) min_dist = std::min(min_dist, nearest);
-  }
-  return min_dist;
-}
-
-// Walks the positions once. A position holding x is a partner for the y seen last before it, and
-// one holding y for the x seen last; both distances are taken from the positions as they stood
-// before this one, so that with x == y a position never pairs with itself (one_pass::Step, which
-// the vector passes use for their single positions too). The choices are plain conditional
-// expressions, which the compiler may turn into branches on whether a position holds x or y.
-Integer OnePassScalar(Sequence arr, Integer x, Integer y) noexcept {
-  const ReadableRange range("scalar", arr);
-  one_pass::Pass pass;
-  const auto n = static_cast<Integer>(arr.size());
-  for (Integer pos = 0; pos < n; ++pos) {
-    one_pass::Step(pass, static_cast<std::uint64_t>(pos), Read(arr.data(), pos), x, y);
-  }
-  return static_cast<Integer>(pass.min_dist);
-}
-
 std::span<const Kernel> Kernels() noexcept { return kKernels; }
 
-bool ReadsPastTheEnd(Sequence arr, Integer n, Integer x, Integer y) noexcept {
+template <class T>
+bool ReadsPastTheEnd(std::span<const T> arr, Integer n, Integer x, Integer y) noexcept {
   const auto length = static_cast<Integer>(arr.size());
   // Positions from `length` on do not exist. Taken pair by pair, the scan first needs one at
   // position `length`: as the earlier position when n > length + 1, and when n == length + 1 as
   // the later one, once any element holds x or y.
   if (n <= length) return false;
-  return n > length + 1 ||
-         std::any_of(arr.begin(), arr.end(), [x, y](Integer v) { return v == x || v == y; });
+  return n > length + 1 || std::any_of(arr.begin(), arr.end(), [x, y](T v) {
+           return std::cmp_equal(v, x) || std::cmp_equal(v, y);
+         });
 }
 
-Integer MinDistWith(Scan scan, Sequence arr, Integer n, Integer x, Integer y) noexcept {
+template <class T>
+Integer MinDistWith(ScanOf<ScanElement<T>> scan, std::span<const T> arr, Integer n, Integer x,
+                    Integer y) noexcept {
   const auto length = static_cast<Integer>(arr.size());
   if (n > length) [[unlikely]] {
     if (ReadsPastTheEnd(arr, n, x, y)) OutOfRange(length, length);
     return MaxInt;  // nothing holds x or y, so no partner is looked for past the end
   }
-  if (n < 2) return MaxInt;
-  return scan(arr.first(static_cast<std::size_t>(n)), x, y);
+  // A value T cannot hold is in no position, and every pair needs both values.
+  if (n < 2 || !std::in_range<T>(x) || !std::in_range<T>(y)) return MaxInt;
+  // The same bits as signed elements, which the unsigned type may alias; x and y converted alike.
+  using E = ScanElement<T>;
+  const std::span<const E> elements(reinterpret_cast<const E*>(arr.data()),
+                                    static_cast<std::size_t>(n));
+  return scan(elements, static_cast<E>(static_cast<T>(x)), static_cast<E>(static_cast<T>(y)));
 }
+
+// Every element type of the compiled interface.
+template bool ReadsPastTheEnd(std::span<const std::int8_t>, Integer, Integer, Integer) noexcept;
+template bool ReadsPastTheEnd(std::span<const std::uint8_t>, Integer, Integer, Integer) noexcept;
+template bool ReadsPastTheEnd(std::span<const std::int16_t>, Integer, Integer, Integer) noexcept;
+template bool ReadsPastTheEnd(std::span<const std::uint16_t>, Integer, Integer, Integer) noexcept;
+template bool ReadsPastTheEnd(std::span<const std::int32_t>, Integer, Integer, Integer) noexcept;
+template bool ReadsPastTheEnd(std::span<const std::uint32_t>, Integer, Integer, Integer) noexcept;
+template bool ReadsPastTheEnd(std::span<const std::int64_t>, Integer, Integer, Integer) noexcept;
+template bool ReadsPastTheEnd(std::span<const std::uint64_t>, Integer, Integer, Integer) noexcept;
+template Integer MinDistWith(ScanOf<std::int8_t>, std::span<const std::int8_t>, Integer, Integer,
+                             Integer) noexcept;
+template Integer MinDistWith(ScanOf<std::int8_t>, std::span<const std::uint8_t>, Integer, Integer,
+                             Integer) noexcept;
+template Integer MinDistWith(ScanOf<std::int16_t>, std::span<const std::int16_t>, Integer, Integer,
+                             Integer) noexcept;
+template Integer MinDistWith(ScanOf<std::int16_t>, std::span<const std::uint16_t>, Integer, Integer,
+                             Integer) noexcept;
+template Integer MinDistWith(ScanOf<std::int32_t>, std::span<const std::int32_t>, Integer, Integer,
+                             Integer) noexcept;
+template Integer MinDistWith(ScanOf<std::int32_t>, std::span<const std::uint32_t>, Integer, Integer,
+                             Integer) noexcept;
+template Integer MinDistWith(ScanOf<std::int64_t>, std::span<const std::int64_t>, Integer, Integer,
+                             Integer) noexcept;
+template Integer MinDistWith(ScanOf<std::int64_t>, std::span<const std::uint64_t>, Integer, Integer,
+                             Integer) noexcept;
 
 Features CpuFeatures() noexcept {
   // The features with kRead added once read, or zero before. A constant-initialised atomic needs
@@ -201,28 +272,94 @@ const Kernel& ChosenKernel() noexcept {
   return *kernel;
 }
 
+namespace {
+
+// The compiled interface's search of a sequence of `T`: pair by pair, or with kOnePass in one pass.
+// From the chosen kernel's shortest count on, that kernel's scan of T's width does the search.
+template <class T, bool kOnePass>
+Integer Search(const T* arr, std::size_t length, Integer n, Integer x, Integer y) noexcept {
+  using E = ScanElement<T>;
+  ScanOf<E> scan = kOnePass ? OnePassScalar<E> : ScanScalar<E>;
+  if (n >= (kOnePass ? kShortestOnePassOfAny : kShortestScanOfAny)) {
+    const Kernel& kernel = ChosenKernel();
+    const ScansOf<E>& scans = kernel.scans<T>();
+    if (n >= (kOnePass ? kernel.shortest_one_pass : kernel.shortest_scan)) {
+      scan = kOnePass ? scans.one_pass : scans.scan;
+    }
+  }
+  return MinDistWith(scan, std::span<const T>(arr, length), n, x, y);
+}
+
+}  // namespace
 }  // namespace internal
 
 // The compiled interface, declared in <mindist/search.h>; minDist and minDistOnePass are inline
 // forms of it. Functions with C linkage are the same functions in any namespace.
-extern "C" Integer mindist_min_dist(const Integer* arr, std::size_t length, Integer n, Integer x,
-                                    Integer y) noexcept {
-  internal::Scan scan = internal::ScanScalar;
-  if (n >= internal::kShortestScanOfAny) {
-    const internal::Kernel& kernel = internal::ChosenKernel();
-    if (n >= kernel.shortest_scan) scan = kernel.scan;
-  }
-  return internal::MinDistWith(scan, Sequence(arr, length), n, x, y);
+extern "C" {
+Integer mindist_min_dist(const std::int64_t* arr, std::size_t length, Integer n, Integer x,
+                         Integer y) noexcept {
+  return internal::Search<std::int64_t, false>(arr, length, n, x, y);
 }
-
-extern "C" Integer mindist_min_dist_one_pass(const Integer* arr, std::size_t length, Integer n,
-                                             Integer x, Integer y) noexcept {
-  internal::Scan one_pass = internal::OnePassScalar;
-  if (n >= internal::kShortestOnePassOfAny) {
-    const internal::Kernel& kernel = internal::ChosenKernel();
-    if (n >= kernel.shortest_one_pass) one_pass = kernel.one_pass;
-  }
-  return internal::MinDistWith(one_pass, Sequence(arr, length), n, x, y);
+Integer mindist_min_dist_one_pass(const std::int64_t* arr, std::size_t length, Integer n, Integer x,
+                                  Integer y) noexcept {
+  return internal::Search<std::int64_t, true>(arr, length, n, x, y);
 }
+Integer mindist_min_dist_u64(const std::uint64_t* arr, std::size_t length, Integer n, Integer x,
+                             Integer y) noexcept {
+  return internal::Search<std::uint64_t, false>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_one_pass_u64(const std::uint64_t* arr, std::size_t length, Integer n,
+                                      Integer x, Integer y) noexcept {
+  return internal::Search<std::uint64_t, true>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_i32(const std::int32_t* arr, std::size_t length, Integer n, Integer x,
+                             Integer y) noexcept {
+  return internal::Search<std::int32_t, false>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_one_pass_i32(const std::int32_t* arr, std::size_t length, Integer n,
+                                      Integer x, Integer y) noexcept {
+  return internal::Search<std::int32_t, true>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_u32(const std::uint32_t* arr, std::size_t length, Integer n, Integer x,
+                             Integer y) noexcept {
+  return internal::Search<std::uint32_t, false>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_one_pass_u32(const std::uint32_t* arr, std::size_t length, Integer n,
+                                      Integer x, Integer y) noexcept {
+  return internal::Search<std::uint32_t, true>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_i16(const std::int16_t* arr, std::size_t length, Integer n, Integer x,
+                             Integer y) noexcept {
+  return internal::Search<std::int16_t, false>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_one_pass_i16(const std::int16_t* arr, std::size_t length, Integer n,
+                                      Integer x, Integer y) noexcept {
+  return internal::Search<std::int16_t, true>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_u16(const std::uint16_t* arr, std::size_t length, Integer n, Integer x,
+                             Integer y) noexcept {
+  return internal::Search<std::uint16_t, false>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_one_pass_u16(const std::uint16_t* arr, std::size_t length, Integer n,
+                                      Integer x, Integer y) noexcept {
+  return internal::Search<std::uint16_t, true>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_i8(const std::int8_t* arr, std::size_t length, Integer n, Integer x,
+                            Integer y) noexcept {
+  return internal::Search<std::int8_t, false>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_one_pass_i8(const std::int8_t* arr, std::size_t length, Integer n,
+                                     Integer x, Integer y) noexcept {
+  return internal::Search<std::int8_t, true>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_u8(const std::uint8_t* arr, std::size_t length, Integer n, Integer x,
+                            Integer y) noexcept {
+  return internal::Search<std::uint8_t, false>(arr, length, n, x, y);
+}
+Integer mindist_min_dist_one_pass_u8(const std::uint8_t* arr, std::size_t length, Integer n,
+                                     Integer x, Integer y) noexcept {
+  return internal::Search<std::uint8_t, true>(arr, length, n, x, y);
+}
+}  // extern "C"
 
 }  // namespace mindist

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   const mindist::Integer n = std::strtoll(args[4], nullptr, 10);
   const std::vector<mindist::Integer> arr = Make(args[3], n);
   const mindist::internal::Scan scan =
-      std::strcmp(args[2], "one_pass") == 0 ? found->one_pass : found->scan;
-  std::printf("%" PRId64 "\n", mindist::internal::MinDistWith(scan, arr, n, kX, kY));
+      std::strcmp(args[2], "one_pass") == 0 ? found->i64.one_pass : found->i64.scan;
+  std::printf("%" PRId64 "\n",
+              mindist::internal::MinDistWith<mindist::Integer>(scan, arr, n, kX, kY));
   return 0;
 }

@@ -31,12 +31,12 @@ class KernelTest : public testing::TestWithParam<mindist::internal::Kernel> {
   // minDist's whole contract, with this test's kernel doing the search.
   [[nodiscard]] static mindist::Integer Search(mindist::Sequence arr, mindist::Integer n,
                                                mindist::Integer x, mindist::Integer y) {
-    return mindist::internal::MinDistWith(GetParam().scan, arr, n, x, y);
+    return mindist::internal::MinDistWith(GetParam().i64.scan, arr, n, x, y);
   }
   // The same contract, with this test's one-pass kernel doing the search, as in minDistOnePass.
   [[nodiscard]] static mindist::Integer OnePass(mindist::Sequence arr, mindist::Integer n,
                                                 mindist::Integer x, mindist::Integer y) {
-    return mindist::internal::MinDistWith(GetParam().one_pass, arr, n, x, y);
+    return mindist::internal::MinDistWith(GetParam().i64.one_pass, arr, n, x, y);
   }
 };
 

@@ -5,6 +5,7 @@
 # whose address lies in the kernel function's range (nm -S) are counted. Everything the kernel
 # does is inlined into that function. It fails when a kernel's count, per pair (pair-by-pair) or
 # per element (one pass), is above its limit, or when it counted nothing at all.
+# The kernels counted are those of 64-bit elements, the overloads that take std::span<long const>.
 # Usage: neon_counts.sh NM DRIVER EMULATOR...
 #   NM         the target's nm
 #   EMULATOR   the command that runs a target program, qemu-aarch64 first
@@ -35,7 +36,7 @@ failed=0
 for c in "${cases[@]}"; do
   read -r function kernel search input n unit limit <<<"$c"
   read -r start size < <("$nm" -S -C --defined-only "$driver" |
-    awk -v f="mindist::internal::$function(" 'index($0, f) { print $1, $2; exit }') ||
+    awk -v f="mindist::internal::$function(std::span<long const" 'index($0, f) { print $1, $2; exit }') ||
     fail "no $function in $driver"
   # The log's addresses are 16 hexadecimal digits, so they compare as strings (kept strings by
   # the x before them: awk would compare two that look like numbers as numbers).

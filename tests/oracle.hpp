@@ -10,25 +10,35 @@
 #include <algorithm>
 #include <cstddef>
 #include <mindist/search.hpp>
+#include <span>
+#include <utility>
 
 namespace mindist_test {
 
 // One pass over the first `n` positions of `arr`, remembering where `x` and `y` were last seen:
-// the closest earlier partner of any position is the last one seen before it. Needs
-// `n <= arr.size()`; a non-positive `n` examines nothing.
-[[nodiscard]] inline mindist::Integer OracleMinDist(mindist::Sequence arr, mindist::Integer n,
-                                                    mindist::Integer x, mindist::Integer y) {
+// the closest earlier partner of any position is the last one seen before it. An element holds a
+// value when they are equal as numbers, whatever the element type. Needs `n <= arr.size()`; a
+// non-positive `n` examines nothing.
+template <class T>
+[[nodiscard]] mindist::Integer OracleMinDistOf(std::span<const T> arr, mindist::Integer n,
+                                               mindist::Integer x, mindist::Integer y) {
   mindist::Integer best = mindist::MaxInt;
   mindist::Integer last_x = -1;
   mindist::Integer last_y = -1;
   for (mindist::Integer pos = 0; pos < n; ++pos) {
-    const mindist::Integer value = arr[static_cast<std::size_t>(pos)];
-    if (value == x && last_y >= 0) best = std::min(best, pos - last_y);
-    if (value == y && last_x >= 0) best = std::min(best, pos - last_x);
-    if (value == x) last_x = pos;
-    if (value == y) last_y = pos;
+    const T value = arr[static_cast<std::size_t>(pos)];
+    const bool is_x = std::cmp_equal(value, x);
+    const bool is_y = std::cmp_equal(value, y);
+    if (is_x && last_y >= 0) best = std::min(best, pos - last_y);
+    if (is_y && last_x >= 0) best = std::min(best, pos - last_x);
+    if (is_x) last_x = pos;
+    if (is_y) last_y = pos;
   }
   return best;
+}
+[[nodiscard]] inline mindist::Integer OracleMinDist(mindist::Sequence arr, mindist::Integer n,
+                                                    mindist::Integer x, mindist::Integer y) {
+  return OracleMinDistOf(arr, n, x, y);
 }
 
 // Whether the pairwise scan, taken literally (every pair `i < j < n` in order, `arr[i]` read, and

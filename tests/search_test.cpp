@@ -1,16 +1,5 @@
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX  // no min and max macros, which would hide std::numeric_limits' members
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -183,7 +172,7 @@ TEST(Dispatch, FastestSupportedIsTheLastSupportedKernel) {
   constexpr mindist::internal::Features kA = 1;
   constexpr mindist::internal::Features kB = 2;
   const auto kernel = [](const char* name, mindist::internal::Features needs) {
-    return Kernel{name, nullptr, nullptr, needs, "", 0, 0};
+    return Kernel{name, needs, "", 0, 0, {}, {}, {}, {}};
   };
   const struct {
     std::vector<Kernel> kernels;
@@ -299,109 +288,6 @@ TEST_P(Kernels, BoundarySweep) {
       }
     }
   }
-}
-
-// A sequence placed against an inaccessible page: ending right before one (AtEnd) or starting
-// right after one (AtStart). A read past the end of an AtEnd sequence, or before the start of an
-// AtStart one, stops the test process (SIGSEGV; on Windows an access violation): a scalar read one
-// element past the end, say. The page boundary is 32-byte aligned, and so are the vector scans'
-// loads, so each load lies wholly on one side of it. A load that covers the last elements and a few
-// past them happens only where the sequence ends inside a vector, as an AtStart sequence may, and
-// the elements after it are usable memory: that over-read is not caught here. AddressSanitizer, in
-// the sanitizer suite, catches it.
-class GuardedMemory {
- public:
-  GuardedMemory() : page_(PageSize()) {
-    // [inaccessible][usable][inaccessible]
-#ifdef _WIN32
-    base_ = static_cast<std::byte*>(
-        VirtualAlloc(nullptr, 3 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    DWORD old = 0;
-    ok_ = base_ != nullptr && VirtualProtect(base_, page_, PAGE_NOACCESS, &old) != 0 &&
-          VirtualProtect(base_ + 2 * page_, page_, PAGE_NOACCESS, &old) != 0;
-#else
-    void* base =
-        mmap(nullptr, 3 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) return;
-    base_ = static_cast<std::byte*>(base);
-    if (mprotect(base_, page_, PROT_NONE) != 0 ||
-        mprotect(base_ + 2 * page_, page_, PROT_NONE) != 0)
-      return;
-    ok_ = true;
-#endif
-  }
-  GuardedMemory(const GuardedMemory&) = delete;
-  GuardedMemory& operator=(const GuardedMemory&) = delete;
-  GuardedMemory(GuardedMemory&&) = delete;
-  GuardedMemory& operator=(GuardedMemory&&) = delete;
-  ~GuardedMemory() {
-    if (base_ == nullptr) return;
-#ifdef _WIN32
-    VirtualFree(base_, 0, MEM_RELEASE);
-#else
-    munmap(base_, 3 * page_);
-#endif
-  }
-  [[nodiscard]] bool ok() const { return ok_; }
-  [[nodiscard]] std::size_t capacity() const { return page_ / sizeof(Integer); }
-  // `size` usable elements that end right before the upper inaccessible page, or that start right
-  // after the lower one.
-  [[nodiscard]] std::span<Integer> AtEnd(std::size_t size) const {
-    return {static_cast<Integer*>(static_cast<void*>(base_ + 2 * page_)) - size, size};
-  }
-  [[nodiscard]] std::span<Integer> AtStart(std::size_t size) const {
-    return {static_cast<Integer*>(static_cast<void*>(base_ + page_)), size};
-  }
-
- private:
-  static std::size_t PageSize() {
-#ifdef _WIN32
-    SYSTEM_INFO system;
-    GetSystemInfo(&system);
-    return system.dwPageSize;
-#else
-    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-#endif
-  }
-
-  std::size_t page_;
-  std::byte* base_ = nullptr;
-  bool ok_ = false;
-};
-
-TEST_P(Kernels, ReadsNothingOutsideTheSequence) {
-  const GuardedMemory memory;
-  ASSERT_TRUE(memory.ok());
-  // Fillings for the sequence: the pairs at its very edges, everywhere and nowhere.
-  const struct {
-    const char* name;
-    Integer (*value)(std::size_t pos, std::size_t size);
-  } kFillings[] = {
-      {"query values at both ends",
-       [](std::size_t pos, std::size_t size) -> Integer {
-         return pos == 0 ? 3 : pos + 1 == size ? 6 : 1;
-       }},
-      {"alternating", [](std::size_t pos, std::size_t) -> Integer { return pos % 2 == 0 ? 3 : 6; }},
-      {"neither value", [](std::size_t, std::size_t) -> Integer { return 1; }},
-  };
-  for (const auto& filling : kFillings) {
-    for (std::size_t size = 0; size <= 200; ++size) {
-      for (const std::span<Integer> arr : {memory.AtEnd(size), memory.AtStart(size)}) {
-        for (std::size_t pos = 0; pos < size; ++pos) arr[pos] = filling.value(pos, size);
-        const auto n = static_cast<Integer>(size);
-        const Integer want = mindist_test::OracleMinDist(arr, n, 3, 6);
-        ASSERT_EQ(Search(arr, n, 3, 6), want) << filling.name << ", " << size << " elements";
-        ASSERT_EQ(OnePass(arr, n, 3, 6), want)
-            << "one pass, " << filling.name << ", " << size << " elements";
-      }
-    }
-  }
-  // The whole usable page, one end against each inaccessible one.
-  const std::span<Integer> page = memory.AtStart(memory.capacity());
-  for (std::size_t pos = 0; pos < page.size(); ++pos) page[pos] = pos % 5 == 0 ? 3 : 6;
-  const auto n = static_cast<Integer>(page.size());
-  EXPECT_EQ(Search(page, n, 3, 6), 1);
-  EXPECT_EQ(OnePass(page, n, 3, 6), 1);
 }
 
 #if defined(MINDIST_CHECK_LOADS)

@@ -57,6 +57,41 @@ int64_t mindist_min_dist(const int64_t* arr, size_t length, int64_t n, int64_t x
 int64_t mindist_min_dist_one_pass(const int64_t* arr, size_t length, int64_t n, int64_t x,
                                   int64_t y) MINDIST_NOEXCEPT;
 
+// The same two searches for sequences of each other element type, under the same contract word
+// for word. A position holds `x` when its element equals `x` as a number: no conversion wraps, so
+// -1 matches no element of a `uint8_t` sequence, 300 none of an `int8_t` one, and an element of
+// `uint64_t` above `MINDIST_MAX_INT` matches no `x`; an `x` or `y` the element type cannot hold
+// makes every result `MINDIST_MAX_INT` (a count past the end still stops the process as above,
+// when some element equals the other value).
+int64_t mindist_min_dist_i8(const int8_t* arr, size_t length, int64_t n, int64_t x,
+                            int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_one_pass_i8(const int8_t* arr, size_t length, int64_t n, int64_t x,
+                                     int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_u8(const uint8_t* arr, size_t length, int64_t n, int64_t x,
+                            int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_one_pass_u8(const uint8_t* arr, size_t length, int64_t n, int64_t x,
+                                     int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_i16(const int16_t* arr, size_t length, int64_t n, int64_t x,
+                             int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_one_pass_i16(const int16_t* arr, size_t length, int64_t n, int64_t x,
+                                      int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_u16(const uint16_t* arr, size_t length, int64_t n, int64_t x,
+                             int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_one_pass_u16(const uint16_t* arr, size_t length, int64_t n, int64_t x,
+                                      int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_i32(const int32_t* arr, size_t length, int64_t n, int64_t x,
+                             int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_one_pass_i32(const int32_t* arr, size_t length, int64_t n, int64_t x,
+                                      int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_u32(const uint32_t* arr, size_t length, int64_t n, int64_t x,
+                             int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_one_pass_u32(const uint32_t* arr, size_t length, int64_t n, int64_t x,
+                                      int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_u64(const uint64_t* arr, size_t length, int64_t n, int64_t x,
+                             int64_t y) MINDIST_NOEXCEPT;
+int64_t mindist_min_dist_one_pass_u64(const uint64_t* arr, size_t length, int64_t n, int64_t x,
+                                      int64_t y) MINDIST_NOEXCEPT;
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -10,10 +10,14 @@
 
 #include <mindist/search.h>
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <ranges>
 #include <span>
+#include <type_traits>
 
 namespace mindist {
 
@@ -62,6 +66,112 @@ inline constexpr Integer MaxInt = std::numeric_limits<Integer>::max();
 [[nodiscard]] inline Integer minDistOnePass(Sequence arr, Integer n, Integer x,
                                             Integer y) noexcept {
   return ::mindist_min_dist_one_pass(arr.data(), arr.size(), n, x, y);
+}
+
+// The element types `minDist` and `minDistOnePass` take sequences of, besides Integer: every
+// standard signed and unsigned integer type of 8, 16, 32 or 64 bits (`signed char` and `unsigned
+// char` are the 8-bit integers `std::int8_t` and `std::uint8_t` name; `long` and `long long` both
+// count, wherever either is 64 bits). `bool` and the character types (`char`, `wchar_t`,
+// `char8_t`, `char16_t`, `char32_t`) hold truth values and text, not integers, and are not
+// accepted.
+template <class T>
+concept Element = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+                  !std::same_as<T, wchar_t> && !std::same_as<T, char8_t> &&
+                  !std::same_as<T, char16_t> && !std::same_as<T, char32_t> &&
+                  (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+
+// A contiguous sequence of Elements, such as `std::vector<int>`, `std::array<std::uint8_t, N>`, a
+// C array of `short` or a `std::span<const long long>`.
+template <class R>
+concept ElementSequence = std::ranges::contiguous_range<R> && std::ranges::sized_range<R> &&
+    Element<std::remove_cv_t<std::ranges::range_value_t<R>>>;
+
+namespace internal {
+
+// The compiled interface's two searches for elements of `kBytes` bytes, signed or not.
+template <std::size_t kBytes, bool kSigned>
+struct CSearches;
+template <>
+struct CSearches<1, true> {
+  using Element = std::int8_t;
+  static constexpr auto kMinDist = ::mindist_min_dist_i8;
+  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_i8;
+};
+template <>
+struct CSearches<1, false> {
+  using Element = std::uint8_t;
+  static constexpr auto kMinDist = ::mindist_min_dist_u8;
+  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u8;
+};
+template <>
+struct CSearches<2, true> {
+  using Element = std::int16_t;
+  static constexpr auto kMinDist = ::mindist_min_dist_i16;
+  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_i16;
+};
+template <>
+struct CSearches<2, false> {
+  using Element = std::uint16_t;
+  static constexpr auto kMinDist = ::mindist_min_dist_u16;
+  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u16;
+};
+template <>
+struct CSearches<4, true> {
+  using Element = std::int32_t;
+  static constexpr auto kMinDist = ::mindist_min_dist_i32;
+  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_i32;
+};
+template <>
+struct CSearches<4, false> {
+  using Element = std::uint32_t;
+  static constexpr auto kMinDist = ::mindist_min_dist_u32;
+  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u32;
+};
+template <>
+struct CSearches<8, true> {
+  using Element = std::int64_t;
+  static constexpr auto kMinDist = ::mindist_min_dist;
+  static constexpr auto kOnePass = ::mindist_min_dist_one_pass;
+};
+template <>
+struct CSearches<8, false> {
+  using Element = std::uint64_t;
+  static constexpr auto kMinDist = ::mindist_min_dist_u64;
+  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u64;
+};
+
+// The searches for the element type of `R`: the ones of its size and signedness.
+template <ElementSequence R>
+using CSearchesOf = CSearches<sizeof(std::ranges::range_value_t<R>),
+                              std::is_signed_v<std::ranges::range_value_t<R>>>;
+
+// The elements of `arr` as the compiled interface's type of their size and signedness, which is
+// their own type or, for `long long` where `std::int64_t` is `long` (and the like), one of the
+// same size, signedness and representation.
+template <ElementSequence R>
+[[nodiscard]] inline const typename CSearchesOf<R>::Element* CData(const R& arr) noexcept {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  return reinterpret_cast<const typename CSearchesOf<R>::Element*>(std::ranges::data(arr));
+}
+
+}  // namespace internal
+
+// `minDist` and `minDistOnePass` for a sequence of any Element type, such as
+// `minDist(std::vector<int>{...}, n, x, y)`. The contract above holds as written, with `n`, `x`,
+// `y` and the result still Integers and `arr.size()` the sequence's length. A position holds `x`
+// when its element equals `x` as a number: no conversion wraps, so -1 matches no element of a
+// `std::uint8_t` sequence, 300 none of a `std::int8_t` one, and a `std::uint64_t` element above
+// `MaxInt` matches no `x`. An `x` or `y` the element type cannot hold therefore makes the result
+// `MaxInt`; a count past the end still stops the process as above, when some element equals the
+// other value. Nothing is copied or allocated: the sequence is searched where it lies.
+template <ElementSequence R>
+[[nodiscard]] inline Integer minDist(const R& arr, Integer n, Integer x, Integer y) noexcept {
+  return internal::CSearchesOf<R>::kMinDist(internal::CData(arr), std::ranges::size(arr), n, x, y);
+}
+template <ElementSequence R>
+[[nodiscard]] inline Integer minDistOnePass(const R& arr, Integer n, Integer x,
+                                            Integer y) noexcept {
+  return internal::CSearchesOf<R>::kOnePass(internal::CData(arr), std::ranges::size(arr), n, x, y);
 }
 
 // `minDist` and `minDistOnePass` over a braced list of Integers, as in

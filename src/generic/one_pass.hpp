@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mindist/search.hpp>
+#include <span>
 
 #include "generic/primitives.hpp"
 #include "one_pass_block.hpp"
@@ -27,9 +28,10 @@ namespace mindist::internal::generic {
 
 // Takes the `count` positions from `base` (fewer than 64) into `pass`.
 template <class P>
-[[MINDIST_KERNEL_ATTRIBUTES]] inline void TakeShort(one_pass::Pass& pass, const Integer* arr,
-                                                    Integer base, Integer count, Integer x,
-                                                    Integer y, typename P::Vector all_x,
+[[MINDIST_KERNEL_ATTRIBUTES]] inline void TakeShort(one_pass::Pass& pass,
+                                                    const typename P::Element* arr, Integer base,
+                                                    Integer count, typename P::Element x,
+                                                    typename P::Element y, typename P::Vector all_x,
                                                     typename P::Vector all_y) noexcept {
   one_pass::Mask xs = 0;
   one_pass::Mask ys = 0;
@@ -53,12 +55,13 @@ template <class P>
 
 // minDistOnePass's scan of the whole of `arr` (a Scan, kernels.hpp).
 template <class P>
-[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer OnePass(Sequence arr, Integer x,
-                                                                Integer y) noexcept {
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer OnePass(
+    std::span<const typename P::Element> arr, typename P::Element x,
+    typename P::Element y) noexcept {
   constexpr Integer kBlock = 64;
   constexpr auto kBlockVectors = static_cast<std::size_t>(kBlock / P::kLanes);
-  const ReadableRange range(P::kName, arr);
-  const Integer* const data = arr.data();
+  [[maybe_unused]] const ReadableRange range(P::kName, arr);
+  const typename P::Element* const data = arr.data();
   const auto n = static_cast<Integer>(arr.size());
   const typename P::Vector all_x = P::Splat(x);
   const typename P::Vector all_y = P::Splat(y);

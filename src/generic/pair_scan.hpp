@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mindist/search.hpp>
+#include <span>
 
 #include "generic/primitives.hpp"
 
@@ -86,11 +87,12 @@ struct Found {
 // `found` if any does. Without a branch: on random values whether a piece holds the value is a
 // coin toss.
 template <class P>
-[[MINDIST_KERNEL_ATTRIBUTES]] inline void TakeFew(Found& found, const Integer* arr, Integer from,
-                                                  Integer to, Integer value,
+[[MINDIST_KERNEL_ATTRIBUTES]] inline void TakeFew(Found& found, const typename P::Element* arr,
+                                                  Integer from, Integer to,
+                                                  typename P::Element value,
                                                   typename P::Vector all) noexcept {
   if constexpr (P::kPartialLoads) {
-    const unsigned lanes = PartialLanesAt<P>(arr + from, to - from, all);
+    const auto lanes = PartialLanesAt<P>(arr + from, to - from, all);
     // The lowest lane of no lanes is defined, and not taken.
     const Found piece{from + std::countr_zero(lanes), false};
     found = lanes != 0 ? piece : found;
@@ -103,11 +105,12 @@ template <class P>
 
 // The exact position of what a backward pass found of the value `all` holds.
 template <class P>
-[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer Exact(const Integer* arr, Found found,
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer Exact(const typename P::Element* arr,
+                                                              Found found,
                                                               typename P::Vector all) noexcept {
   if (!found.in_vectors) return found.pos;
   for (Integer pos = found.pos;; pos += P::kLanes) {
-    const unsigned lanes = P::Lanes(P::Mark(LoadAt<P>(arr + pos), all));
+    const auto lanes = P::Lanes(P::Mark(LoadAt<P>(arr + pos), all));
     if (lanes != 0) return pos + std::countr_zero(lanes);
   }
 }
@@ -120,9 +123,10 @@ template <class P>
 // position. Whole vectors start at a multiple of a vector's size; the positions before the first
 // and after the last are read with partial loads or one by one, so nothing outside the range is.
 template <class P, bool kBothValues>
-[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Firsts FirstOf(const Integer* arr, Integer lo,
-                                                               Integer hi, Integer a,
-                                                               Integer b) noexcept {
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Firsts FirstOf(const typename P::Element* arr,
+                                                               Integer lo, Integer hi,
+                                                               typename P::Element a,
+                                                               typename P::Element b) noexcept {
   constexpr Integer kLanes = P::kLanes;
   constexpr Integer kGroup = kLanes * static_cast<Integer>(P::kGroupVectors);
   const typename P::Vector all_a = P::Splat(a);
@@ -172,20 +176,21 @@ template <class P, bool kBothValues>
 // (a vector's worth with partial loads); whole vectors then follow, kNearVectors tested at once.
 // Its head, body and tail read best side by side, so the cognitive-complexity check is off for it.
 template <class P>  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer NextMatch(const Integer* arr, Integer lo,
-                                                                  Integer hi, Integer x,
-                                                                  Integer y) noexcept {
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer NextMatch(const typename P::Element* arr,
+                                                                  Integer lo, Integer hi,
+                                                                  typename P::Element x,
+                                                                  typename P::Element y) noexcept {
   constexpr Integer kLanes = P::kLanes;
   constexpr Integer kNear = kLanes * static_cast<Integer>(P::kNearVectors);
   if (lo >= hi) return hi;
-  const Integer first = Read(arr, lo);
+  const typename P::Element first = Read(arr, lo);
   if (first == x || first == y) return lo;
   const typename P::Vector all_x = P::Splat(x);
   const typename P::Vector all_y = P::Splat(y);
   Integer pos = lo + 1;
   if constexpr (P::kPartialLoads) {
     const Integer count = std::min(hi - pos, kLanes);
-    const unsigned near =
+    const auto near =
         PartialLanesAt<P>(arr + pos, count, all_x) | PartialLanesAt<P>(arr + pos, count, all_y);
     if (near != 0) return pos + std::countr_zero(near);
     if (count < kLanes) return hi;  // [lo, hi) is done
@@ -193,7 +198,7 @@ template <class P>  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
     pos += ToBoundary<P>(arr + pos);
   } else {
     for (; pos < hi && ToBoundary<P>(arr + pos) != 0; ++pos) {
-      const Integer value = Read(arr, pos);
+      const typename P::Element value = Read(arr, pos);
       if (value == x || value == y) return pos;
     }
   }
@@ -202,16 +207,16 @@ template <class P>  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   }
   for (; pos + kLanes <= hi; pos += kLanes) {
     const typename P::Vector values = LoadAt<P>(arr + pos);
-    const unsigned lanes = P::Lanes(P::Join(P::Mark(values, all_x), P::Mark(values, all_y)));
+    const auto lanes = P::Lanes(P::Join(P::Mark(values, all_x), P::Mark(values, all_y)));
     if (lanes != 0) return pos + std::countr_zero(lanes);
   }
   if constexpr (P::kPartialLoads) {
-    const unsigned lanes = PartialLanesAt<P>(arr + pos, hi - pos, all_x) |
-                           PartialLanesAt<P>(arr + pos, hi - pos, all_y);
+    const auto lanes = PartialLanesAt<P>(arr + pos, hi - pos, all_x) |
+                       PartialLanesAt<P>(arr + pos, hi - pos, all_y);
     if (lanes != 0) return pos + std::countr_zero(lanes);
   } else {
     for (; pos < hi; ++pos) {
-      const Integer value = Read(arr, pos);
+      const typename P::Element value = Read(arr, pos);
       if (value == x || value == y) return pos;
     }
   }
@@ -220,10 +225,11 @@ template <class P>  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 
 // minDist's scan of the whole of `arr` (a Scan, kernels.hpp), with batches of kBatch positions.
 template <class P, int kBatch>
-[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer PairScan(Sequence arr, Integer x,
-                                                                 Integer y) noexcept {
-  const ReadableRange range(P::kName, arr);
-  const Integer* const data = arr.data();
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer PairScan(
+    std::span<const typename P::Element> arr, typename P::Element x,
+    typename P::Element y) noexcept {
+  [[maybe_unused]] const ReadableRange range(P::kName, arr);
+  const typename P::Element* const data = arr.data();
   const auto n = static_cast<Integer>(arr.size());
   Integer min_dist = MaxInt;
   // The last position has no later one, so earlier positions stop before it.

@@ -6,7 +6,11 @@
 // gnu::always_inline, say), then includes the generic headers and calls their templates from its
 // entry functions. Each template is instantiated on P alone, so every instantiation has internal
 // linkage: no copy compiled for a vector target can be the one the linker keeps for baseline code.
-// P has:
+// P is the primitives for one element width (a kernel file defines one for each width it serves,
+// from one template on the element type). P has:
+//   Element            the signed integer type of the positions (std::int8_t to std::int64_t);
+//                      unsigned sequences are read as the signed type of their width, since
+//                      equality is the same bitwise
 //   kName              the kernel's name, for the load checks' messages
 //   kLanes             positions in one Vector
 //   kGroupVectors      vectors tested together before one branch, in the pair scan's backward pass
@@ -15,12 +19,13 @@
 //                      generic code takes those positions one by one
 //   Vector             kLanes positions
 //   Hit                for each lane, whether a comparison held, in the form Join and Any take best
-//   Splat(value)                 a Vector with `value` in every lane
+//   Splat(value)                 a Vector with `value` (an Element) in every lane
 //   Load(at)                     the kLanes positions from `at`, any alignment
 //   Mark(values, value)          the lanes of `values` equal to those of `value`
 //   Join(a, b)                   the lanes marked in `a` or `b`
 //   Any(hit)                     whether any lane is marked
-//   Lanes(hit)                   bit k set where lane k is marked
+//   Lanes(hit)                   bit k set where lane k is marked (an unsigned integer type
+//                                of at least kLanes bits)
 //   PartialLanes(at, count, value)  (with kPartialLoads) Lanes of the first `count` positions from
 //                                `at` (0 to kLanes) that equal `value`; nothing past them is read
 //   BlockMask(values, value)     bit k set where position k of the 64 in `values` (64 / kLanes
@@ -52,13 +57,13 @@ namespace mindist::internal::generic {
 // P::Load and P::PartialLanes, checked.
 template <class P>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline typename P::Vector LoadAt(
-    const Integer* at) noexcept {
+    const typename P::Element* at) noexcept {
   CheckRead(at, P::kLanes);
   return P::Load(at);
 }
 template <class P>
-[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline unsigned PartialLanesAt(
-    const Integer* at, Integer count, typename P::Vector value) noexcept {
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline auto PartialLanesAt(
+    const typename P::Element* at, Integer count, typename P::Vector value) noexcept {
   CheckRead(at, count);
   return P::PartialLanes(at, count, value);
 }
@@ -66,8 +71,9 @@ template <class P>
 // Positions from `at` up to the next address that is a multiple of a Vector's size, which the
 // whole vectors of a scan start at: 0 to kLanes - 1.
 template <class P>
-[[nodiscard, gnu::always_inline]] inline Integer ToBoundary(const Integer* at) noexcept {
-  const auto element = reinterpret_cast<std::uintptr_t>(at) / sizeof(Integer);
+[[nodiscard, gnu::always_inline]] inline Integer ToBoundary(
+    const typename P::Element* at) noexcept {
+  const auto element = reinterpret_cast<std::uintptr_t>(at) / sizeof(typename P::Element);
   return static_cast<Integer>((P::kLanes - element % P::kLanes) % P::kLanes);
 }
 
@@ -87,7 +93,7 @@ template <class P, std::size_t kCount>
 // Whether any of the kCount vectors from `at` holds `a` or, if kBothValues, `b`.
 template <class P, std::size_t kCount, bool kBothValues>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline bool VectorsHold(
-    const Integer* at, typename P::Vector all_a, typename P::Vector all_b) noexcept {
+    const typename P::Element* at, typename P::Vector all_a, typename P::Vector all_b) noexcept {
   typename P::Hit hits[kCount];
 #pragma GCC unroll 32
   for (std::size_t v = 0; v < kCount; ++v) {

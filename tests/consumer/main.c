@@ -8,5 +8,9 @@ int main(void) {
   const int64_t d = mindist_min_dist(values, 6, 6, 7, -1);
   const int64_t one_pass = mindist_min_dist_one_pass(values, 6, 6, 7, -1);
   printf("%" PRId64 " %" PRId64 "\n", d, one_pass);  // 1 1
-  return 0;
+  // The same values as int32_t, through that width's functions.
+  const int32_t narrow[6] = {7, -1, 4, 7, 9, -1};
+  const int same = mindist_min_dist_i32(narrow, 6, 6, 7, -1) == d &&
+                   mindist_min_dist_one_pass_i32(narrow, 6, 6, 7, -1) == d;
+  return same ? 0 : 1;
 }

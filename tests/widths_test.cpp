@@ -1,0 +1,369 @@
+// Sequences of every integer element type the searches take: each width's scans of every kernel
+// and the C++ templates, checked against the oracle on the same values and against the Integer
+// search on the values widened.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <mindist/search.hpp>
+#include <new>
+#include <random>
+#include <span>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "guarded_memory.hpp"
+#include "kernels.hpp"
+#include "oracle.hpp"
+
+// Every allocation of the test binary, counted, so that a test can show a search allocates
+// nothing.
+namespace {
+std::atomic<long> allocations{0};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  void* memory = std::malloc(size == 0 ? 1 : size);  // NOLINT(cppcoreguidelines-no-malloc)
+  if (memory == nullptr) std::abort();
+  return memory;
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }  // NOLINT
+[[gnu::noinline]] void operator delete(void* memory, std::size_t /*size*/) noexcept {
+  std::free(memory);
+}  // NOLINT
+
+namespace {
+
+using mindist::Integer;
+using mindist::MaxInt;
+using mindist::internal::Kernel;
+
+// Which types are elements: the standard integers of 8 to 64 bits, `long` and `long long` alike,
+// and not truth values or characters.
+static_assert(mindist::Element<signed char> && mindist::Element<unsigned char>);
+static_assert(mindist::Element<short> && mindist::Element<unsigned short>);
+static_assert(mindist::Element<int> && mindist::Element<unsigned>);
+static_assert(mindist::Element<long> && mindist::Element<unsigned long>);
+static_assert(mindist::Element<long long> && mindist::Element<unsigned long long>);
+static_assert(!mindist::Element<bool> && !mindist::Element<char> && !mindist::Element<wchar_t>);
+static_assert(!mindist::Element<char8_t> && !mindist::Element<char16_t> &&
+              !mindist::Element<char32_t>);
+static_assert(!mindist::Element<float> && !mindist::Element<double>);
+// The searches do not compile for sequences of them.
+template <class R>
+constexpr bool kSearchable = requires(const R& arr) {
+  mindist::minDist(arr, 1, 2, 3);
+  mindist::minDistOnePass(arr, 1, 2, 3);
+};
+static_assert(kSearchable<std::vector<int>> && kSearchable<std::array<std::uint8_t, 4>>);
+static_assert(kSearchable<short[4]> && kSearchable<std::span<const long long>>);
+static_assert(!kSearchable<std::vector<char>> && !kSearchable<std::vector<bool>>);
+static_assert(!kSearchable<std::u8string> && !kSearchable<std::vector<char32_t>>);
+static_assert(!kSearchable<std::vector<double>>);
+
+template <class T>
+class Widths : public testing::Test {};
+using ElementTypes = testing::Types<std::int8_t, std::uint8_t, std::int16_t, std::uint16_t,
+                                    std::int32_t, std::uint32_t, std::int64_t, std::uint64_t>;
+struct TypeName {
+  template <class T>
+  static std::string GetName(int /*index*/) {
+    return (std::is_signed_v<T> ? "i" : "u") + std::to_string(8 * sizeof(T));
+  }
+};
+TYPED_TEST_SUITE(Widths, ElementTypes, TypeName);
+
+// A search of a sequence of T under minDist's whole contract.
+template <class T>
+struct Search {
+  std::string name;
+  std::function<Integer(std::span<const T> arr, Integer n, Integer x, Integer y)> run;
+};
+
+// Every search of sequences of T: the two C++ templates, and both scans of T's width of every
+// kernel this CPU runs.
+template <class T>
+std::vector<Search<T>> Searches() {
+  std::vector<Search<T>> searches = {
+      {"minDist", [](std::span<const T> arr, Integer n, Integer x,
+                     Integer y) { return mindist::minDist(arr, n, x, y); }},
+      {"minDistOnePass", [](std::span<const T> arr, Integer n, Integer x,
+                            Integer y) { return mindist::minDistOnePass(arr, n, x, y); }},
+  };
+  for (const Kernel& kernel : mindist::internal::Kernels()) {
+    if (!kernel.supported()) continue;
+    const mindist::internal::ScansOf<mindist::internal::ScanElement<T>>& scans = kernel.scans<T>();
+    for (const auto& [what, scan] :
+         {std::pair{" scan", scans.scan}, {" one pass", scans.one_pass}}) {
+      searches.push_back({kernel.name + std::string(what),
+                          [scan = scan](std::span<const T> arr, Integer n, Integer x, Integer y) {
+                            return mindist::internal::MinDistWith<T>(scan, arr, n, x, y);
+                          }});
+    }
+  }
+  return searches;
+}
+
+template <class T>
+std::string Describe(std::span<const T> arr, Integer n, Integer x, Integer y) {
+  std::ostringstream text;
+  text << "({";
+  for (std::size_t i = 0; i < arr.size(); ++i) text << (i == 0 ? "" : ", ") << +arr[i];
+  text << "}, " << n << ", " << x << ", " << y << ")";
+  return text.str();
+}
+
+// Every count from 2 to 130 and around the blocks and vector groups of every kernel's widest
+// vectors (64 one-byte positions to a vector, 8 vectors to a group), and every start within a
+// 64-byte line, so that each count meets every split into a vector scan's head, body and tail.
+// The first 32 positions, a whole batch of the pair-by-pair scan, hold x, and so does the last
+// one; y stands at one position or nowhere (each position in turn up to 40, and a spread of them
+// beyond). Around the sequence the storage holds y, so a read outside it finds a partner at
+// distance 1; a vector passed over, or a position compared with the wrong value, misses or
+// misplaces the one y.
+TYPED_TEST(Widths, BoundarySweep) {
+  using T = TypeParam;
+  if constexpr (std::is_unsigned_v<T>) {
+    GTEST_SKIP() << "the same scans, on the same bits, as the signed type of the width";
+  }
+  constexpr T kX = 3;
+  constexpr T kY = 6;
+  constexpr std::size_t kLine = 64 / sizeof(T);  // elements in a 64-byte line
+  constexpr std::size_t kMargin = kLine;
+  std::vector<Integer> counts;
+  for (Integer n = 2; n <= 130; ++n) counts.push_back(n);
+  for (const Integer around : {192, 256, 512, 576}) {
+    for (const Integer n : {around - 1, around, around + 1}) counts.push_back(n);
+  }
+  const Integer longest = counts.back();
+  std::vector<T> storage(kMargin + static_cast<std::size_t>(longest) + kLine + kMargin);
+  const std::vector<Search<T>> searches = Searches<T>();
+  // The storage's start, rounded up to a 64-byte line.
+  const std::size_t line = (64 - reinterpret_cast<std::uintptr_t>(storage.data()) % 64) % 64 /
+                           sizeof(T);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+  for (std::size_t start = 0; start < kLine; ++start) {
+    for (const Integer n : counts) {
+      const auto sequence =
+          std::span(storage).subspan(line + kMargin + start, static_cast<std::size_t>(n));
+      std::vector<Integer> partners = {-1};
+      for (Integer pos = 0; pos < n; ++pos) {
+        if (pos < 40 || pos + 3 >= n || pos % 61 == 0) partners.push_back(pos);
+      }
+      for (const Integer partner : partners) {
+        std::fill(storage.begin(), storage.end(), kY);
+        for (Integer pos = 0; pos < n; ++pos) {
+          sequence[static_cast<std::size_t>(pos)] = pos < 32 || pos == n - 1 ? kX : 0;
+        }
+        if (partner >= 0) sequence[static_cast<std::size_t>(partner)] = kY;
+        const std::span<const T> arr = sequence;
+        for (const auto& [x, y] : {std::pair<Integer, Integer>{kX, kY}, {kY, kX}}) {
+          const Integer want = mindist_test::OracleMinDistOf(arr, n, x, y);
+          for (const Search<T>& search : searches) {
+            ASSERT_EQ(search.run(arr, n, x, y), want)
+                << search.name << ", n = " << n << ", start " << start << ", y at " << partner
+                << ", x = " << x;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Sequences against an inaccessible page (guarded_memory.hpp), ending right before one or starting
+// right after one: a read outside the sequence stops the test process.
+TYPED_TEST(Widths, ReadsNothingOutsideTheSequence) {
+  using T = TypeParam;
+  const mindist_test::GuardedMemory memory;
+  ASSERT_TRUE(memory.ok());
+  const struct {
+    const char* name;
+    T (*value)(std::size_t pos, std::size_t size);
+  } kFillings[] = {
+      {"query values at both ends",
+       [](std::size_t pos, std::size_t size) -> T {
+         return pos == 0 ? 3 : pos + 1 == size ? 6 : 1;
+       }},
+      {"alternating", [](std::size_t pos, std::size_t) -> T { return pos % 2 == 0 ? 3 : 6; }},
+      {"neither value", [](std::size_t, std::size_t) -> T { return 1; }},
+  };
+  const std::vector<Search<T>> searches = Searches<T>();
+  for (const auto& filling : kFillings) {
+    for (std::size_t size = 0; size <= 200; ++size) {
+      for (const std::span<T> arr : {memory.AtEnd<T>(size), memory.AtStart<T>(size)}) {
+        for (std::size_t pos = 0; pos < size; ++pos) arr[pos] = filling.value(pos, size);
+        const auto n = static_cast<Integer>(size);
+        const Integer want = mindist_test::OracleMinDistOf<T>(arr, n, 3, 6);
+        for (const Search<T>& search : searches) {
+          ASSERT_EQ(search.run(arr, n, 3, 6), want)
+              << search.name << ", " << filling.name << ", " << size << " elements";
+        }
+      }
+    }
+  }
+  // The whole usable page, one end against each inaccessible one.
+  const std::span<T> page = memory.AtStart<T>(memory.capacity<T>());
+  for (std::size_t pos = 0; pos < page.size(); ++pos) page[pos] = pos % 5 == 0 ? 3 : 6;
+  for (const Search<T>& search : searches) {
+    EXPECT_EQ(search.run(page, static_cast<Integer>(page.size()), 3, 6), 1) << search.name;
+  }
+}
+
+// Random sequences of values near the type's limits, and query values from them and from outside
+// the type's range (a negative x for unsigned elements among them), searched by every search of
+// the width: each must give the oracle's answer, and so must the Integer search on the same values
+// widened, wherever Integer holds them all.
+TYPED_TEST(Widths, MatchesTheWidenedSearch) {
+  using T = TypeParam;
+  using Limits = std::numeric_limits<T>;
+  const std::vector<T> alphabet = {0,
+                                   1,
+                                   Limits::max(),
+                                   Limits::min(),
+                                   static_cast<T>(Limits::max() - 1),
+                                   static_cast<T>(Limits::min() + 1),
+                                   42,
+                                   static_cast<T>(-1)};
+  // Values outside T's range where there are any, and the Integer limits.
+  std::vector<Integer> queries = {-1, 300, -129, MaxInt, std::numeric_limits<Integer>::min()};
+  if constexpr (sizeof(T) < 8) {
+    queries.push_back(Integer{Limits::max()} + 1);
+    queries.push_back(Integer{Limits::min()} - 1);
+  }
+  for (const T value : alphabet) {
+    if (std::in_range<Integer>(value)) queries.push_back(static_cast<Integer>(value));
+  }
+  std::mt19937_64 rng(20261225);
+  auto uniform = [&rng](Integer low, Integer high) {
+    return std::uniform_int_distribution<Integer>(low, high)(rng);
+  };
+  const std::vector<Search<T>> searches = Searches<T>();
+  int mismatches = 0;
+  for (int round = 0; round < 20'000 && mismatches < 10; ++round) {
+    const Integer length = round % 500 == 0  ? uniform(300, 1500)
+                           : round % 10 == 0 ? uniform(0, 300)
+                                             : uniform(0, 24);
+    const auto letters = uniform(1, static_cast<Integer>(alphabet.size()));
+    const auto offset = static_cast<std::size_t>(uniform(0, 64 / sizeof(T) - 1));
+    std::vector<T> storage(offset + static_cast<std::size_t>(length));
+    for (T& value : storage) value = alphabet[static_cast<std::size_t>(uniform(0, letters - 1))];
+    const std::span<const T> arr = std::span<const T>(storage).subspan(offset);
+    const Integer x = queries[static_cast<std::size_t>(uniform(0, std::ssize(queries) - 1))];
+    const Integer y = uniform(0, 3) == 0
+                          ? x
+                          : queries[static_cast<std::size_t>(uniform(0, std::ssize(queries) - 1))];
+    const Integer n = uniform(-2, length);
+    const Integer want = mindist_test::OracleMinDistOf(arr, n, x, y);
+    if constexpr (!std::is_same_v<T, std::uint64_t>) {
+      const std::vector<Integer> widened(arr.begin(), arr.end());
+      const Integer by_integers = mindist::minDistOnePass(widened, n, x, y);
+      if (by_integers != want) {
+        ++mismatches;
+        ADD_FAILURE() << "the Integer search on the values widened: " << Describe(arr, n, x, y)
+                      << " returned " << by_integers << ", oracle says " << want;
+      }
+    }
+    for (const Search<T>& search : searches) {
+      const Integer got = search.run(arr, n, x, y);
+      if (got != want) {
+        ++mismatches;
+        ADD_FAILURE() << search.name << ": " << Describe(arr, n, x, y) << " returned " << got
+                      << ", oracle says " << want;
+      }
+    }
+  }
+}
+
+// Equality is numeric: no conversion of an element or a query value wraps.
+TEST(Widths, ValuesOutsideTheElementTypeMatchNothing) {
+  const std::array<std::uint8_t, 4> bytes = {255, 0, 255, 7};
+  const std::array<std::int8_t, 4> signed_bytes = {44, -128, 44, 127};  // 300 - 256 is 44
+  const std::array<std::uint64_t, 3> large = {std::uint64_t{1} << 63, 5, std::uint64_t{1} << 63};
+  const std::array<std::uint32_t, 3> words = {0xFFFF'FFFF, 1, 0xFFFF'FFFF};
+  const struct {
+    const char* name;
+    Integer got;
+    Integer want;
+  } kCases[] = {
+      {"-1 does not match 255 in uint8_t", mindist::minDist(bytes, 4, -1, -1), MaxInt},
+      {"255 matches 255 in uint8_t", mindist::minDist(bytes, 4, 255, 255), 2},
+      {"-1 against 7 in uint8_t", mindist::minDistOnePass(bytes, 4, -1, 7), MaxInt},
+      {"255 against 7 in uint8_t", mindist::minDistOnePass(bytes, 4, 255, 7), 1},
+      {"300 matches nothing in int8_t", mindist::minDist(signed_bytes, 4, 300, 300), MaxInt},
+      {"44 matches 44 in int8_t", mindist::minDistOnePass(signed_bytes, 4, 44, 44), 2},
+      {"-128 and 127 in int8_t", mindist::minDist(signed_bytes, 4, -128, 127), 2},
+      {"-129 matches nothing in int8_t", mindist::minDistOnePass(signed_bytes, 4, -129, 127),
+       MaxInt},
+      {"uint64_t above MaxInt matches no x", mindist::minDist(large, 3, mindist::MaxInt, 5),
+       MaxInt},
+      {"nor the smallest Integer, its bits",
+       mindist::minDistOnePass(large, 3, std::numeric_limits<Integer>::min(), 5), MaxInt},
+      {"-1 does not match 2^32 - 1 in uint32_t", mindist::minDist(words, 3, -1, 1), MaxInt},
+      {"2^32 - 1 in uint32_t", mindist::minDistOnePass(words, 3, 0xFFFF'FFFF, 1), 1},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+// The conventions a caller reaches for, each with the built-in query's answer: containers and
+// arrays of every element type, `long` and `long long` alike, and a braced list.
+TEST(Widths, EveryContainerOfTheBuiltInTable) {
+  const std::vector<int> ints = {3, 5, 4, 2, 6, 5, 6, 6, 5, 4, 8, 3};
+  const std::vector<long long> long_longs(ints.begin(), ints.end());
+  const std::vector<long> longs(ints.begin(), ints.end());
+  const std::vector<unsigned short> shorts(ints.begin(), ints.end());
+  std::array<std::uint8_t, 12> bytes{};
+  std::copy(ints.begin(), ints.end(), bytes.begin());
+  signed char chars[12] = {};  // NOLINT(cppcoreguidelines-avoid-c-arrays)
+  std::copy(ints.begin(), ints.end(), std::begin(chars));
+  const struct {
+    const char* name;
+    Integer got;
+  } kCases[] = {
+      {"std::vector<int>", mindist::minDist(ints, 12, 3, 6)},
+      {"std::vector<int>, one pass", mindist::minDistOnePass(ints, 12, 3, 6)},
+      {"std::vector<long long>", mindist::minDist(long_longs, 12, 3, 6)},
+      {"std::vector<long>", mindist::minDistOnePass(longs, 12, 3, 6)},
+      {"std::span<const long long>",
+       mindist::minDist(std::span<const long long>(long_longs), 12, 3, 6)},
+      {"std::vector<unsigned short>", mindist::minDist(shorts, 12, 3, 6)},
+      {"std::array<std::uint8_t, 12>", mindist::minDistOnePass(bytes, 12, 3, 6)},
+      {"a C array of signed char", mindist::minDist(chars, 12, 3, 6)},
+      {"a braced list", mindist::minDist({3, 5, 4, 2, 6, 5, 6, 6, 5, 4, 8, 3}, 12, 3, 6)},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.got, 4) << c.name;
+}
+
+// A search of a std::vector<int> reads it where it lies: no allocation, so no copy into Integers.
+TEST(Widths, VectorOfIntIsSearchedWithoutAllocating) {
+  std::vector<int> arr(100'000, 1);
+  arr[10] = 3;
+  arr[99'990] = 6;
+  const long before = allocations.load();
+  const Integer pairs = mindist::minDist(arr, 100'000, 3, 6);
+  const Integer one_pass = mindist::minDistOnePass(arr, 100'000, 3, 6);
+  const long after = allocations.load();
+  EXPECT_EQ(pairs, 99'980);
+  EXPECT_EQ(one_pass, 99'980);
+  EXPECT_EQ(after, before) << "allocations during the searches";
+}
+
+// A count past the end stops the process as for Integers; whether an element holds x or y is
+// decided as a number.
+TEST(WidthsDeathTest, ReadPastTheEndComparesAsNumbers) {
+  const std::array<std::uint8_t, 2> bytes = {255, 1};
+  EXPECT_EQ(mindist::minDist(bytes, 3, -1, 2), MaxInt) << "-1 is in no position";
+  EXPECT_EQ(mindist::minDistOnePass(bytes, 3, -1, 2), MaxInt) << "-1 is in no position";
+  const char* const message = "index out of range: position 2, length 2";
+  EXPECT_DEATH((void)mindist::minDist(bytes, 3, 255, 2), message);
+  EXPECT_DEATH((void)mindist::minDistOnePass(bytes, 3, -1, 1), message);
+}
+
+}  // namespace
