@@ -159,7 +159,7 @@ struct Kernel {
 // Every kernel built into the library, the portable one first. FastestSupported takes the last
 // one the CPU supports: on long sequences each kernel was faster than those before it, or level
 // within the runs' spread (doc/performance.md, "Kernels written once": AVX-512 against AVX2 from
-// 4096 positions on, level with it in one pass on random values at 16384 and 2^20).
+// 4096 positions on, level with it in one pass on random values at 16384).
 [[nodiscard]] std::span<const Kernel> Kernels() noexcept;
 
 // Whether minDist(arr, n, x, y) stops the process: taken pair by pair, the scan would read a

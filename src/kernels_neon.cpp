@@ -170,8 +170,9 @@ struct Neon {
 }  // namespace
 }  // namespace neon
 
-// Batches of 32 earlier positions, set from instruction counts under qemu-aarch64 on 64-bit
-// values (doc/performance.md, "Kernels written once").
+// Batches of 32 earlier positions, as on x86-64, where they ran about four times batches of 8;
+// under qemu-aarch64 the scan then executed 0.103 instructions per pair on alternating 64-bit
+// values at n = 4096 (doc/performance.md, "Kernels written once"). Other sizes were not counted.
 Integer ScanNeon(std::span<const std::int8_t> arr, std::int8_t x, std::int8_t y) noexcept {
   return generic::PairScan<neon::Neon<std::int8_t>, 32>(arr, x, y);
 }

@@ -113,7 +113,7 @@ namespace {
 // random values up to 56; the counts favour the first two, whose cost grows with the square of
 // the count. In one pass they were faster than, or within 2 % of, the portable pass on
 // alternating and unmatched values from 12 positions on and on random values from 16, up to 23 %
-// slower on random values at 12, and slower on all three at 8.
+// slower on random values at 12, and at 8 slower on alternating values (11.2 against 8.5 ns).
 constexpr std::array kKernels = {
     Kernel{"scalar",
            0,
@@ -152,7 +152,8 @@ constexpr std::array kKernels = {
     // by pair the NEON scan executed fewer instructions than the portable one on alternating
     // values from 12 positions on and at most 6 % more on unmatched ones from 16, but more on
     // random values up to 32; in one pass it executed fewer on all three from 64, the first whole
-    // block, and up to 22 % more on random and unmatched values below that.
+    // block, and below that more on random values (up to 61 %, at 12) and unmatched ones (up to
+    // 38 %), and on alternating ones up to 16.
     Kernel{"neon",
            0,
            "NEON, which every AArch64 CPU has",
