@@ -13,6 +13,7 @@
 // the range: the lanes left out are not read at all, so nothing outside the range is touched.
 #include <immintrin.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -103,6 +104,9 @@ struct Avx512 {
   [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] static LaneMask PartialLanes(
       const E* at, Integer count, Vector value) noexcept {
     const LaneMask lanes = First(count);
+    // The lanes the load reads are those of its mask, up to the highest: checked as they are, so
+    // that a mask wider than the count cannot read past the range unseen.
+    CheckRead(at, static_cast<Integer>(std::bit_width(std::uint64_t{lanes})));
     if constexpr (sizeof(E) == 1) {
       return _cvtmask64_u64(
           _mm512_mask_cmpeq_epi8_mask(lanes, _mm512_maskz_loadu_epi8(lanes, at), value));
