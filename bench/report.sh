@@ -28,7 +28,10 @@ jq -r '
   sort -t "$(printf '\t')" -k1,1 -k3,3n -k2,2 >"$work/rows.tsv"
 [ -s "$work/rows.tsv" ] || fail "no benchmark results in $json"
 for contender in scalar literal_checked; do
-  cut -f2 "$work/rows.tsv" | grep -qx "$contender" || fail "no results for $contender in $json"
+  # Not `cut | grep -q`: grep leaving at the first match would end cut by SIGPIPE, which
+  # pipefail reports as a failure.
+  awk -F'\t' -v want="$contender" '$2 == want { found = 1 } END { exit !found }' "$work/rows.tsv" ||
+    fail "no results for $contender in $json"
 done
 awk -F'\t' '$1 ~ /^Worst/ && $5 > 0 { found = 1 } END { exit !found }' "$work/rows.tsv" ||
   fail "no G pairs/s figures in $json"
