@@ -239,11 +239,11 @@ void RegisterWidth(const std::string& width, Integer largest) {
               ("Width/" + std::string(input.name) + "/" + what + kernel.name + "_" + width + "/" +
                std::to_string(n))
                   .c_str(),
-              [make = input.make, narrowed, n, scan = scan](benchmark::State& state) {
+              [make = input.make, narrowed, n, chosen = scan](benchmark::State& state) {
                 const std::vector<T> arr = narrowed(make(n));
                 for (auto _ : state) {
-                  benchmark::DoNotOptimize(
-                      mindist::internal::MinDistWith<T>(scan, std::span<const T>(arr), n, kX, kY));
+                  benchmark::DoNotOptimize(mindist::internal::MinDistWith<T>(
+                      chosen, std::span<const T>(arr), n, kX, kY));
                 }
               });
         }

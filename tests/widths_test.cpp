@@ -105,8 +105,8 @@ std::vector<Search<T>> Searches() {
     for (const auto& [what, scan] :
          {std::pair{" scan", scans.scan}, {" one pass", scans.one_pass}}) {
       searches.push_back({kernel.name + std::string(what),
-                          [scan = scan](std::span<const T> arr, Integer n, Integer x, Integer y) {
-                            return mindist::internal::MinDistWith<T>(scan, arr, n, x, y);
+                          [chosen = scan](std::span<const T> arr, Integer n, Integer x, Integer y) {
+                            return mindist::internal::MinDistWith<T>(chosen, arr, n, x, y);
                           }});
     }
   }
