@@ -193,7 +193,9 @@ void RegisterOnePass(Integer largest, const Contender& min_dist) {
 // Each element width through the C++ templates, as a caller of the library runs them: the one
 // pass at 2^14 positions and at `largest`, each beside a plain read of the same bytes, and pair by
 // pair on 4096 alternating values. The sequences hold the same values as the Integer ones, in T.
+// Its loops over inputs, kernels and counts each register benchmarks, which reads best as one.
 template <class T>
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void RegisterWidth(const std::string& width, Integer largest) {
   auto narrowed = [](const std::vector<Integer>& values) {
     std::vector<T> arr(values.size());

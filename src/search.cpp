@@ -208,6 +208,7 @@ Integer MinDistWith(ScanOf<ScanElement<T>> scan, std::span<const T> arr, Integer
   if (n < 2 || !std::in_range<T>(x) || !std::in_range<T>(y)) return MaxInt;
   // The same bits as signed elements, which the unsigned type may alias; x and y converted alike.
   using E = ScanElement<T>;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
   const std::span<const E> elements(reinterpret_cast<const E*>(arr.data()),
                                     static_cast<std::size_t>(n));
   return scan(elements, static_cast<E>(static_cast<T>(x)), static_cast<E>(static_cast<T>(y)));

@@ -147,9 +147,10 @@ TYPED_TEST(Widths, BoundarySweep) {
   const Integer longest = counts.back();
   std::vector<T> storage(kMargin + static_cast<std::size_t>(longest) + kLine + kMargin);
   const std::vector<Search<T>> searches = Searches<T>();
-  // The storage's start, rounded up to a 64-byte line.
-  const std::size_t line = (64 - reinterpret_cast<std::uintptr_t>(storage.data()) % 64) % 64 /
-                           sizeof(T);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+  // The storage's start, rounded up to a 64-byte line; alignment needs the address as a number.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+  const std::size_t line = (64 - address % 64) % 64 / sizeof(T);
   for (std::size_t start = 0; start < kLine; ++start) {
     for (const Integer n : counts) {
       const auto sequence =
