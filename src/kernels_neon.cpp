@@ -141,6 +141,7 @@ struct Neon {
     if constexpr (kCount > 4) {
 #pragma GCC unroll 16
       for (std::size_t k = 0; k < kCount / 2; ++k) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): all below kCount
         bytes[k] = vuzp1q_u8(bytes[2 * k], bytes[2 * k + 1]);
       }
       NarrowToFour<kCount / 2>(bytes);
