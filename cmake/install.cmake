@@ -33,7 +33,7 @@ endforeach()
 
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/mindist)
 install(TARGETS mindist_search EXPORT mindistTargets ARCHIVE COMPONENT development)
-install(FILES include/mindist/search.hpp include/mindist/search.h
+install(FILES include/mindist/search.hpp include/mindist/search.h include/mindist/parallel.hpp
               ${PROJECT_BINARY_DIR}/include/mindist/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mindist COMPONENT development)
 install(EXPORT mindistTargets NAMESPACE mindist::

@@ -8,6 +8,8 @@
 #include <span>
 #include <type_traits>
 
+#include "one_pass_block.hpp"
+
 namespace mindist::internal {
 
 // A scan answers minDist's question for the whole of `arr`: the smallest `j - i` over positions
@@ -25,6 +27,12 @@ template <class E>
 using ScanOf = Integer (*)(std::span<const E> arr, E x, E y) noexcept;
 using Scan = ScanOf<Integer>;
 
+// A piece scan makes the one pass of the one-pass scans over the piece `arr` and returns its whole
+// state: where `x` and `y` were seen first and last in `arr`, and the smallest distance inside it;
+// what a piece's summary is made of.
+template <class E>
+using PieceScanOf = one_pass::PiecePass (*)(std::span<const E> arr, E x, E y) noexcept;
+
 // The signed element type the scans of `T`'s width take.
 template <class T>
 using ScanElement = std::make_signed_t<T>;
@@ -34,6 +42,8 @@ template <class E>
 [[nodiscard]] Integer ScanScalar(std::span<const E> arr, E x, E y) noexcept;
 template <class E>
 [[nodiscard]] Integer OnePassScalar(std::span<const E> arr, E x, E y) noexcept;
+template <class E>
+[[nodiscard]] one_pass::PiecePass PieceScalar(std::span<const E> arr, E x, E y) noexcept;
 
 // The same scans with 256-bit AVX2 vectors, one for each width. Only where CpuFeatures() has kAvx2.
 [[nodiscard]] Integer ScanAvx2(std::span<const std::int8_t> arr, std::int8_t x,
@@ -52,6 +62,14 @@ template <class E>
                                   std::int32_t y) noexcept;
 [[nodiscard]] Integer OnePassAvx2(std::span<const std::int64_t> arr, std::int64_t x,
                                   std::int64_t y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceAvx2(std::span<const std::int8_t> arr, std::int8_t x,
+                                            std::int8_t y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceAvx2(std::span<const std::int16_t> arr, std::int16_t x,
+                                            std::int16_t y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceAvx2(std::span<const std::int32_t> arr, std::int32_t x,
+                                            std::int32_t y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceAvx2(std::span<const std::int64_t> arr, std::int64_t x,
+                                            std::int64_t y) noexcept;
 
 // The same scans with 512-bit AVX-512 vectors. Only where CpuFeatures() has kAvx2 and kAvx512.
 [[nodiscard]] Integer ScanAvx512(std::span<const std::int8_t> arr, std::int8_t x,
@@ -70,6 +88,14 @@ template <class E>
                                     std::int32_t y) noexcept;
 [[nodiscard]] Integer OnePassAvx512(std::span<const std::int64_t> arr, std::int64_t x,
                                     std::int64_t y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceAvx512(std::span<const std::int8_t> arr, std::int8_t x,
+                                              std::int8_t y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceAvx512(std::span<const std::int16_t> arr, std::int16_t x,
+                                              std::int16_t y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceAvx512(std::span<const std::int32_t> arr, std::int32_t x,
+                                              std::int32_t y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceAvx512(std::span<const std::int64_t> arr, std::int64_t x,
+                                              std::int64_t y) noexcept;
 
 // The same scans with 128-bit NEON vectors, on arm64, where every CPU has them.
 [[nodiscard]] Integer ScanNeon(std::span<const std::int8_t> arr, std::int8_t x,
@@ -88,6 +114,14 @@ template <class E>
                                   std::int32_t y) noexcept;
 [[nodiscard]] Integer OnePassNeon(std::span<const std::int64_t> arr, std::int64_t x,
                                   std::int64_t y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceNeon(std::span<const std::int8_t> arr, std::int8_t x,
+                                            std::int8_t y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceNeon(std::span<const std::int16_t> arr, std::int16_t x,
+                                            std::int16_t y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceNeon(std::span<const std::int32_t> arr, std::int32_t x,
+                                            std::int32_t y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceNeon(std::span<const std::int64_t> arr, std::int64_t x,
+                                            std::int64_t y) noexcept;
 
 // Whether an operating system that enables the state components `xcr0` (the XCR0 register, as
 // xgetbv reads it) saves everything AVX2 code uses: the SSE and AVX state (bits 1 and 2).
@@ -117,8 +151,9 @@ inline constexpr Features kAvx512 = 1U << 1;
 // One kernel's two scans of sequences of `E`.
 template <class E>
 struct ScansOf {
-  ScanOf<E> scan;      // minDist's, pair by pair
-  ScanOf<E> one_pass;  // minDistOnePass's
+  ScanOf<E> scan;        // minDist's, pair by pair
+  ScanOf<E> one_pass;    // minDistOnePass's
+  PieceScanOf<E> piece;  // the pass a piece's summary is made from
 };
 
 // One instruction set's scans for every element width, what they need and from which counts the

@@ -174,6 +174,22 @@ struct Avx2 {
                                             std::int64_t y) noexcept {
   return generic::OnePass<avx2::Avx2<std::int64_t>>(arr, x, y);
 }
+[[gnu::target("avx2")]] one_pass::PiecePass PieceAvx2(std::span<const std::int8_t> arr,
+                                                      std::int8_t x, std::int8_t y) noexcept {
+  return generic::PieceOnePass<avx2::Avx2<std::int8_t>>(arr, x, y);
+}
+[[gnu::target("avx2")]] one_pass::PiecePass PieceAvx2(std::span<const std::int16_t> arr,
+                                                      std::int16_t x, std::int16_t y) noexcept {
+  return generic::PieceOnePass<avx2::Avx2<std::int16_t>>(arr, x, y);
+}
+[[gnu::target("avx2")]] one_pass::PiecePass PieceAvx2(std::span<const std::int32_t> arr,
+                                                      std::int32_t x, std::int32_t y) noexcept {
+  return generic::PieceOnePass<avx2::Avx2<std::int32_t>>(arr, x, y);
+}
+[[gnu::target("avx2")]] one_pass::PiecePass PieceAvx2(std::span<const std::int64_t> arr,
+                                                      std::int64_t x, std::int64_t y) noexcept {
+  return generic::PieceOnePass<avx2::Avx2<std::int64_t>>(arr, x, y);
+}
 
 }  // namespace mindist::internal
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <mindist/search.hpp>
+#include <type_traits>
 
 namespace mindist::internal::one_pass {
 
@@ -34,8 +35,21 @@ struct Pass {
   std::uint64_t min_dist = MaxInt;
 };
 
+// What the pass over a piece remembers, for the piece's summary: also where x and y were seen
+// first, kNone before, and where they were seen last even once the smallest distance is 1.
+struct PiecePass : Pass {
+  static constexpr auto kNone = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t first_x = kNone;
+  std::uint64_t first_y = kNone;
+};
+
+// Whether a pass of type S is a piece's: Pass or PiecePass.
+template <class S>
+inline constexpr bool kIsPiece = std::is_same_v<S, PiecePass>;
+
 // Takes in the one position `pos` holding `value`.
-[[gnu::always_inline]] inline void Step(Pass& pass, std::uint64_t pos, Integer value, Integer x,
+template <class S>
+[[gnu::always_inline]] inline void Step(S& pass, std::uint64_t pos, Integer value, Integer x,
                                         Integer y) noexcept {
   constexpr auto kNoPair = static_cast<std::uint64_t>(MaxInt);
   const std::uint64_t to_y = value == x ? pos - pass.last_y : kNoPair;
@@ -43,6 +57,10 @@ struct Pass {
   pass.min_dist = std::min(pass.min_dist, std::min(to_y, to_x));
   pass.last_x = value == x ? pos : pass.last_x;
   pass.last_y = value == y ? pos : pass.last_y;
+  if constexpr (kIsPiece<S>) {
+    pass.first_x = value == x ? std::min(pass.first_x, pos) : pass.first_x;
+    pass.first_y = value == y ? std::min(pass.first_y, pos) : pass.first_y;
+  }
 }
 
 // The index of the highest set bit of `mask`, which is not zero.
@@ -61,23 +79,45 @@ struct Pass {
   last_mine = base + Highest(mask);
 }
 
+// Notes in `first` the first position of a block from `base` where `mask` (not zero) says.
+[[gnu::always_inline]] inline void NoteFirst(std::uint64_t& first, std::uint64_t base,
+                                             Mask mask) noexcept {
+  first = std::min(first, base + static_cast<unsigned>(std::countr_zero(mask)));
+}
+
 // Takes in the block of up to 64 positions that starts at position `base` and holds x where `xs`
 // says and y where `ys` says (the same mask when x == y). A pair ends in the block either with its
 // later position only, and then the nearest one is from the block's first x (or y) back to the
 // last y (or x) before it, or with both, at a distance d where `xs` shifted by d meets `ys`, or
 // the other way round. Once the smallest distance is 1 no pair can be nearer, and the block is
-// not looked at: `last_x` and `last_y` are then left behind, which changes no later result.
-[[gnu::always_inline]] inline void Take(Pass& pass, std::uint64_t base, Mask xs, Mask ys) noexcept {
-  if ((xs | ys) == 0 || pass.min_dist <= 1) return;
+// not looked at: `last_x` and `last_y` are then left behind, which changes no later result. A
+// piece's pass keeps them, which its summary needs, and its first positions, which are both set
+// by then.
+template <class S>
+[[gnu::always_inline]] inline void Take(S& pass, std::uint64_t base, Mask xs, Mask ys) noexcept {
+  if ((xs | ys) == 0) return;
+  if (pass.min_dist <= 1) {
+    if constexpr (kIsPiece<S>) {
+      if (xs != 0) pass.last_x = base + Highest(xs);
+      if (ys != 0) pass.last_y = base + Highest(ys);
+    }
+    return;
+  }
   // Plain branches on whether the block holds each value: on the inputs measured they go the
   // same way for long runs of blocks, and past them the counts need no case for an empty mask.
   if (ys == 0) {
+    if constexpr (kIsPiece<S>) NoteFirst(pass.first_x, base, xs);
     TakeOne(pass.min_dist, pass.last_x, pass.last_y, base, xs);
     return;
   }
   if (xs == 0) {
+    if constexpr (kIsPiece<S>) NoteFirst(pass.first_y, base, ys);
     TakeOne(pass.min_dist, pass.last_y, pass.last_x, base, ys);
     return;
+  }
+  if constexpr (kIsPiece<S>) {
+    NoteFirst(pass.first_x, base, xs);
+    NoteFirst(pass.first_y, base, ys);
   }
   const std::uint64_t last_x_before = pass.last_x;
   TakeOne(pass.min_dist, pass.last_x, pass.last_y, base, xs);

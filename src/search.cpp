@@ -93,15 +93,31 @@ Integer ScanScalar(std::span<const E> arr, E x, E y) noexcept {
 // before this one, so that with x == y a position never pairs with itself (one_pass::Step, which
 // the vector passes use for their single positions too). The choices are plain conditional
 // expressions, which the compiler may turn into branches on whether a position holds x or y.
-template <class E>
-Integer OnePassScalar(std::span<const E> arr, E x, E y) noexcept {
+namespace {
+
+// The portable one pass, as an S: one_pass::Pass for minDistOnePass, PiecePass for a piece's
+// summary.
+template <class S, class E>
+S PassOverScalar(std::span<const E> arr, E x, E y) noexcept {
   [[maybe_unused]] const ReadableRange range("scalar", arr);
-  one_pass::Pass pass;
+  S pass;
   const auto n = static_cast<Integer>(arr.size());
   for (Integer pos = 0; pos < n; ++pos) {
     one_pass::Step(pass, static_cast<std::uint64_t>(pos), Read(arr.data(), pos), x, y);
   }
-  return static_cast<Integer>(pass.min_dist);
+  return pass;
+}
+
+}  // namespace
+
+template <class E>
+Integer OnePassScalar(std::span<const E> arr, E x, E y) noexcept {
+  return static_cast<Integer>(PassOverScalar<one_pass::Pass>(arr, x, y).min_dist);
+}
+
+template <class E>
+one_pass::PiecePass PieceScalar(std::span<const E> arr, E x, E y) noexcept {
+  return PassOverScalar<one_pass::PiecePass>(arr, x, y);
 }
 
 namespace {
@@ -120,20 +136,20 @@ constexpr std::array kKernels = {
            "nothing",
            0,
            0,
-           {ScanScalar<std::int8_t>, OnePassScalar<std::int8_t>},
-           {ScanScalar<std::int16_t>, OnePassScalar<std::int16_t>},
-           {ScanScalar<std::int32_t>, OnePassScalar<std::int32_t>},
-           {ScanScalar<std::int64_t>, OnePassScalar<std::int64_t>}},
+           {ScanScalar<std::int8_t>, OnePassScalar<std::int8_t>, PieceScalar<std::int8_t>},
+           {ScanScalar<std::int16_t>, OnePassScalar<std::int16_t>, PieceScalar<std::int16_t>},
+           {ScanScalar<std::int32_t>, OnePassScalar<std::int32_t>, PieceScalar<std::int32_t>},
+           {ScanScalar<std::int64_t>, OnePassScalar<std::int64_t>, PieceScalar<std::int64_t>}},
 #if defined(MINDIST_AVX2_KERNEL)
     Kernel{"avx2",
            kAvx2,
            "AVX and AVX2, with the operating system saving the AVX registers",
            16,
            12,
-           {ScanAvx2, OnePassAvx2},
-           {ScanAvx2, OnePassAvx2},
-           {ScanAvx2, OnePassAvx2},
-           {ScanAvx2, OnePassAvx2}},
+           {ScanAvx2, OnePassAvx2, PieceAvx2},
+           {ScanAvx2, OnePassAvx2, PieceAvx2},
+           {ScanAvx2, OnePassAvx2, PieceAvx2},
+           {ScanAvx2, OnePassAvx2, PieceAvx2}},
 #endif
 #if defined(MINDIST_AVX512_KERNEL)
     Kernel{"avx512",
@@ -142,10 +158,10 @@ constexpr std::array kKernels = {
            "registers",
            16,
            12,
-           {ScanAvx512, OnePassAvx512},
-           {ScanAvx512, OnePassAvx512},
-           {ScanAvx512, OnePassAvx512},
-           {ScanAvx512, OnePassAvx512}},
+           {ScanAvx512, OnePassAvx512, PieceAvx512},
+           {ScanAvx512, OnePassAvx512, PieceAvx512},
+           {ScanAvx512, OnePassAvx512, PieceAvx512},
+           {ScanAvx512, OnePassAvx512, PieceAvx512}},
 #endif
 #if defined(MINDIST_NEON_KERNEL)
     // Set from instruction counts under qemu-aarch64, since no arm64 hardware was at hand. Pair
@@ -159,10 +175,10 @@ constexpr std::array kKernels = {
            "NEON, which every AArch64 CPU has",
            16,
            64,
-           {ScanNeon, OnePassNeon},
-           {ScanNeon, OnePassNeon},
-           {ScanNeon, OnePassNeon},
-           {ScanNeon, OnePassNeon}},
+           {ScanNeon, OnePassNeon, PieceNeon},
+           {ScanNeon, OnePassNeon, PieceNeon},
+           {ScanNeon, OnePassNeon, PieceNeon},
+           {ScanNeon, OnePassNeon, PieceNeon}},
 #endif
 };
 
@@ -292,6 +308,41 @@ Integer Search(const T* arr, std::size_t length, Integer n, Integer x, Integer y
   return MinDistWith(scan, std::span<const T>(arr, length), n, x, y);
 }
 
+// The summary of the piece `arr` of `T` for `x` and `y`, made by the chosen kernel's piece scan of
+// T's width from its one-pass shortest count on, as minDistOnePass chooses its scan.
+template <class T>
+::mindist_summary Summarize(const T* arr, std::size_t length, Integer x, Integer y) noexcept {
+  using E = ScanElement<T>;
+  constexpr auto kNone = ::mindist_summary{0, MaxInt, MaxInt, MaxInt, MaxInt, MaxInt};
+  const auto size = static_cast<std::uint64_t>(length);
+  ::mindist_summary summary = kNone;
+  summary.length = static_cast<Integer>(std::min<std::uint64_t>(size, MaxInt));
+  // A value T cannot hold is in no position.
+  if (length == 0 || !std::in_range<T>(x) || !std::in_range<T>(y)) return summary;
+  PieceScanOf<E> scan = PieceScalar<E>;
+  if (summary.length >= kShortestOnePassOfAny) {
+    const Kernel& kernel = ChosenKernel();
+    if (summary.length >= kernel.shortest_one_pass) scan = kernel.scans<T>().piece;
+  }
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
+  const std::span<const E> elements(reinterpret_cast<const E*>(arr), length);
+  const one_pass::PiecePass pass =
+      scan(elements, static_cast<E>(static_cast<T>(x)), static_cast<E>(static_cast<T>(y)));
+  // Positions are below the length; past MaxInt every field is MaxInt.
+  auto clamp = [](std::uint64_t value) {
+    return static_cast<Integer>(std::min<std::uint64_t>(value, MaxInt));
+  };
+  auto to_end = [&](std::uint64_t last) {
+    return last == one_pass::Pass::kNotSeen ? MaxInt : clamp(size - last);
+  };
+  summary.first_x = clamp(pass.first_x);
+  summary.first_y = clamp(pass.first_y);
+  summary.x_to_end = to_end(pass.last_x);
+  summary.y_to_end = to_end(pass.last_y);
+  summary.min_dist = clamp(pass.min_dist);
+  return summary;
+}
+
 }  // namespace
 }  // namespace internal
 
@@ -361,6 +412,41 @@ Integer mindist_min_dist_u8(const std::uint8_t* arr, std::size_t length, Integer
 Integer mindist_min_dist_one_pass_u8(const std::uint8_t* arr, std::size_t length, Integer n,
                                      Integer x, Integer y) noexcept {
   return internal::Search<std::uint8_t, true>(arr, length, n, x, y);
+}
+::mindist_summary mindist_summarize(const std::int64_t* arr, std::size_t length, Integer x,
+                                    Integer y) noexcept {
+  return internal::Summarize<std::int64_t>(arr, length, x, y);
+}
+::mindist_summary mindist_summarize_u64(const std::uint64_t* arr, std::size_t length, Integer x,
+                                        Integer y) noexcept {
+  return internal::Summarize<std::uint64_t>(arr, length, x, y);
+}
+::mindist_summary mindist_summarize_i32(const std::int32_t* arr, std::size_t length, Integer x,
+                                        Integer y) noexcept {
+  return internal::Summarize<std::int32_t>(arr, length, x, y);
+}
+::mindist_summary mindist_summarize_u32(const std::uint32_t* arr, std::size_t length, Integer x,
+                                        Integer y) noexcept {
+  return internal::Summarize<std::uint32_t>(arr, length, x, y);
+}
+::mindist_summary mindist_summarize_i16(const std::int16_t* arr, std::size_t length, Integer x,
+                                        Integer y) noexcept {
+  return internal::Summarize<std::int16_t>(arr, length, x, y);
+}
+::mindist_summary mindist_summarize_u16(const std::uint16_t* arr, std::size_t length, Integer x,
+                                        Integer y) noexcept {
+  return internal::Summarize<std::uint16_t>(arr, length, x, y);
+}
+::mindist_summary mindist_summarize_i8(const std::int8_t* arr, std::size_t length, Integer x,
+                                       Integer y) noexcept {
+  return internal::Summarize<std::int8_t>(arr, length, x, y);
+}
+::mindist_summary mindist_summarize_u8(const std::uint8_t* arr, std::size_t length, Integer x,
+                                       Integer y) noexcept {
+  return internal::Summarize<std::uint8_t>(arr, length, x, y);
+}
+::mindist_summary mindist_combine(::mindist_summary left, ::mindist_summary right) noexcept {
+  return internal::ToC(combine(internal::FromC(left), internal::FromC(right)));
 }
 }  // extern "C"
 

@@ -92,6 +92,54 @@ int64_t mindist_min_dist_u64(const uint64_t* arr, size_t length, int64_t n, int6
 int64_t mindist_min_dist_one_pass_u64(const uint64_t* arr, size_t length, int64_t n, int64_t x,
                                       int64_t y) MINDIST_NOEXCEPT;
 
+// The summary of a piece of a sequence for the values `x` and `y`: what the one-pass search needs
+// to know of the piece to join it to the pieces beside it. Positions count from the piece's start
+// and the summary carries the piece's length, so it does not depend on where the piece lies.
+// `mindist_combine` joins the summaries of two adjacent pieces into the summary of both; the
+// summaries of the pieces of a sequence, combined in order and grouped any way, have the
+// `min_dist` that `mindist_min_dist_one_pass` gives for the whole sequence. A field that would be
+// larger than `MINDIST_MAX_INT` is `MINDIST_MAX_INT` (see `mindist::Summary` in
+// <mindist/search.hpp>, the same summary, for what that means for the answer).
+struct mindist_summary {
+  int64_t length;    // positions in the piece
+  int64_t first_x;   // the first position holding x; MINDIST_MAX_INT when none does
+  int64_t first_y;   // the first position holding y; MINDIST_MAX_INT when none does
+  int64_t x_to_end;  // the length less the last position holding x; MINDIST_MAX_INT when none does
+  int64_t y_to_end;  // the length less the last position holding y; MINDIST_MAX_INT when none does
+  int64_t min_dist;  // the smallest distance between x and y in the piece; MINDIST_MAX_INT if none
+};
+
+// The summary of the empty piece, which `mindist_combine` leaves any summary unchanged with: the
+// start of a sequence's summary (`struct mindist_summary whole = MINDIST_EMPTY_SUMMARY;`).
+#define MINDIST_EMPTY_SUMMARY \
+  { 0, MINDIST_MAX_INT, MINDIST_MAX_INT, MINDIST_MAX_INT, MINDIST_MAX_INT, MINDIST_MAX_INT }
+
+// Returns the summary of the whole of `arr`, `length` elements, for `x` and `y`. `arr` may be null
+// only when `length` is 0. The piece is only read, nothing outside it; nothing is allocated, and
+// the call cannot fail. As with the searches, an `x` or `y` the element type cannot hold is in no
+// position. One function for each element type, with the searches' suffixes.
+struct mindist_summary mindist_summarize(const int64_t* arr, size_t length, int64_t x,
+                                         int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_i8(const int8_t* arr, size_t length, int64_t x,
+                                            int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_u8(const uint8_t* arr, size_t length, int64_t x,
+                                            int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_i16(const int16_t* arr, size_t length, int64_t x,
+                                             int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_u16(const uint16_t* arr, size_t length, int64_t x,
+                                             int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_i32(const int32_t* arr, size_t length, int64_t x,
+                                             int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_u32(const uint32_t* arr, size_t length, int64_t x,
+                                             int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_u64(const uint64_t* arr, size_t length, int64_t x,
+                                             int64_t y) MINDIST_NOEXCEPT;
+
+// Returns the summary of a piece made of the piece summarised by `left` followed at once by the
+// piece summarised by `right`, both summarised for the same `x` and `y`.
+struct mindist_summary mindist_combine(struct mindist_summary left,
+                                       struct mindist_summary right) MINDIST_NOEXCEPT;
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -10,6 +10,7 @@
 
 #include <mindist/search.h>
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -88,7 +89,8 @@ concept ElementSequence = std::ranges::contiguous_range<R> && std::ranges::sized
 
 namespace internal {
 
-// The compiled interface's two searches for elements of `kBytes` bytes, signed or not.
+// The compiled interface's two searches and its summary for elements of `kBytes` bytes, signed or
+// not.
 template <std::size_t kBytes, bool kSigned>
 struct CSearches;
 template <>
@@ -96,48 +98,56 @@ struct CSearches<1, true> {
   using Element = std::int8_t;
   static constexpr auto kMinDist = ::mindist_min_dist_i8;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_i8;
+  static constexpr auto kSummarize = ::mindist_summarize_i8;
 };
 template <>
 struct CSearches<1, false> {
   using Element = std::uint8_t;
   static constexpr auto kMinDist = ::mindist_min_dist_u8;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u8;
+  static constexpr auto kSummarize = ::mindist_summarize_u8;
 };
 template <>
 struct CSearches<2, true> {
   using Element = std::int16_t;
   static constexpr auto kMinDist = ::mindist_min_dist_i16;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_i16;
+  static constexpr auto kSummarize = ::mindist_summarize_i16;
 };
 template <>
 struct CSearches<2, false> {
   using Element = std::uint16_t;
   static constexpr auto kMinDist = ::mindist_min_dist_u16;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u16;
+  static constexpr auto kSummarize = ::mindist_summarize_u16;
 };
 template <>
 struct CSearches<4, true> {
   using Element = std::int32_t;
   static constexpr auto kMinDist = ::mindist_min_dist_i32;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_i32;
+  static constexpr auto kSummarize = ::mindist_summarize_i32;
 };
 template <>
 struct CSearches<4, false> {
   using Element = std::uint32_t;
   static constexpr auto kMinDist = ::mindist_min_dist_u32;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u32;
+  static constexpr auto kSummarize = ::mindist_summarize_u32;
 };
 template <>
 struct CSearches<8, true> {
   using Element = std::int64_t;
   static constexpr auto kMinDist = ::mindist_min_dist;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass;
+  static constexpr auto kSummarize = ::mindist_summarize;
 };
 template <>
 struct CSearches<8, false> {
   using Element = std::uint64_t;
   static constexpr auto kMinDist = ::mindist_min_dist_u64;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u64;
+  static constexpr auto kSummarize = ::mindist_summarize_u64;
 };
 
 // The searches for the element type of `R`: the ones of its size and signedness.
@@ -184,6 +194,114 @@ template <ElementSequence R>
                                             Integer x, Integer y) noexcept {
   return minDistOnePass(Sequence(arr), n, x, y);
 }
+
+// The summary of a piece of a sequence for two values `x` and `y`: what one pass over the whole
+// sequence needs to know of the piece. `combine` joins the summaries of two adjacent pieces into
+// the summary of both, and `answer` gives the summary's result: for the summaries of the pieces
+// of a sequence, combined in order and grouped any way, exactly `minDistOnePass(whole,
+// whole.size(), x, y)`. So the pieces can be summarised apart, on any number of threads or
+// machines, or one by one as they arrive (`Stream`). A default `Summary` is the summary of the
+// empty piece, which `combine` leaves every summary unchanged with.
+//
+// Positions count from the start of the piece, and the summary carries the piece's length, so a
+// summary does not depend on where its piece lies in the whole. Every field is at most MaxInt: a
+// length, position or distance that would be larger is MaxInt, and combining never overflows. So
+// `answer` is exact for any whole of up to MaxInt positions; of a longer whole it is exact
+// whenever the nearest pair is less than MaxInt positions apart, and otherwise MaxInt, as if
+// there were no pair.
+//
+// Summaries are made for one `x` and `y`: combining summaries made for other values means
+// nothing.
+struct Summary {
+  Integer length = 0;         // positions in the piece
+  Integer first_x = MaxInt;   // the first position holding x; MaxInt when none does
+  Integer first_y = MaxInt;   // the first position holding y; MaxInt when none does
+  Integer x_to_end = MaxInt;  // `length` less the last position holding x; MaxInt when none does
+  Integer y_to_end = MaxInt;  // `length` less the last position holding y; MaxInt when none does
+  Integer min_dist = MaxInt;  // the smallest distance between x and y in the piece; MaxInt if none
+
+  friend constexpr bool operator==(const Summary&, const Summary&) = default;
+};
+
+namespace internal {
+
+// `a + b` for `a` and `b` from 0 to MaxInt; MaxInt when the sum is larger.
+[[nodiscard]] constexpr Integer AddSaturated(Integer a, Integer b) noexcept {
+  return a > MaxInt - b ? MaxInt : a + b;
+}
+
+// The compiled interface's summary as a Summary, and back.
+[[nodiscard]] constexpr Summary FromC(const ::mindist_summary& s) noexcept {
+  return {s.length, s.first_x, s.first_y, s.x_to_end, s.y_to_end, s.min_dist};
+}
+[[nodiscard]] constexpr ::mindist_summary ToC(const Summary& s) noexcept {
+  return {s.length, s.first_x, s.first_y, s.x_to_end, s.y_to_end, s.min_dist};
+}
+
+}  // namespace internal
+
+// Returns the summary of the piece made of the piece `left` summarises followed at once by the
+// piece `right` summarises. `combine(combine(a, b), c) == combine(a, combine(b, c))` for all
+// summaries, and `combine(Summary{}, s) == combine(s, Summary{}) == s`; the order of the two
+// matters.
+[[nodiscard]] constexpr Summary combine(const Summary& left, const Summary& right) noexcept {
+  using internal::AddSaturated;
+  // A pair across the join is the last x (or y) of `left` and the first y (or x) of `right`.
+  const Integer across = std::min(AddSaturated(left.x_to_end, right.first_y),
+                                  AddSaturated(left.y_to_end, right.first_x));
+  return {AddSaturated(left.length, right.length),
+          std::min(left.first_x, AddSaturated(left.length, right.first_x)),
+          std::min(left.first_y, AddSaturated(left.length, right.first_y)),
+          std::min(right.x_to_end, AddSaturated(left.x_to_end, right.length)),
+          std::min(right.y_to_end, AddSaturated(left.y_to_end, right.length)),
+          std::min(std::min(left.min_dist, right.min_dist), across)};
+}
+
+// Returns the result of the sequence `summary` summarises: what `minDistOnePass` returns for it
+// with its whole length as the count.
+[[nodiscard]] constexpr Integer answer(const Summary& summary) noexcept { return summary.min_dist; }
+
+// Returns the summary of all of `piece`, `piece.size()` positions, for `x` and `y`, at the cost of
+// `minDistOnePass` over it. For any Element type; as with the searches, an `x` or `y` the element
+// type cannot hold is in no position. The piece is only read, nothing outside it; nothing is
+// allocated, and the call cannot fail.
+template <ElementSequence R>
+[[nodiscard]] inline Summary summarize(const R& piece, Integer x, Integer y) noexcept {
+  return internal::FromC(
+      internal::CSearchesOf<R>::kSummarize(internal::CData(piece), std::ranges::size(piece), x, y));
+}
+[[nodiscard]] inline Summary summarize(Sequence piece, Integer x, Integer y) noexcept {
+  return internal::FromC(::mindist_summarize(piece.data(), piece.size(), x, y));
+}
+
+// The one-pass search over a sequence that arrives in pieces: `append` takes the pieces in order,
+// of any lengths, empty and single elements included, and of any Element types, and `answer`
+// gives at any moment `minDistOnePass` over all of them joined. A Stream holds its two values
+// and one Summary; it allocates nothing, and it is copied and assigned as a value. One Stream is
+// for one thread at a time; streams of other pieces combine through their summaries.
+class Stream {
+ public:
+  // A stream for `x` and `y` that has seen nothing yet: `answer()` is MaxInt.
+  constexpr Stream(Integer x, Integer y) noexcept : x_(x), y_(y) {}
+
+  // Takes in `piece`, the next piece of the sequence, which is read only during the call.
+  template <ElementSequence R>
+  void append(const R& piece) noexcept {
+    summary_ = combine(summary_, summarize(piece, x_, y_));
+  }
+  void append(Sequence piece) noexcept { summary_ = combine(summary_, summarize(piece, x_, y_)); }
+
+  // minDistOnePass over every piece taken in so far, joined in order; MaxInt before the first.
+  [[nodiscard]] constexpr Integer answer() const noexcept { return summary_.min_dist; }
+
+  // The summary of every piece taken in so far, joined in order.
+  [[nodiscard]] constexpr const Summary& summary() const noexcept { return summary_; }
+
+ private:
+  Integer x_;
+  Integer y_;
+  Summary summary_;
+};
 
 }  // namespace mindist
 

@@ -26,12 +26,13 @@
 
 namespace mindist::internal::generic {
 
-// Takes the `count` positions from `base` (fewer than 64) into `pass`.
-template <class P>
-[[MINDIST_KERNEL_ATTRIBUTES]] inline void TakeShort(one_pass::Pass& pass,
-                                                    const typename P::Element* arr, Integer base,
-                                                    Integer count, typename P::Element x,
-                                                    typename P::Element y, typename P::Vector all_x,
+// Takes the `count` positions from `base` (fewer than 64) into `pass`, a one_pass::Pass or
+// PiecePass.
+template <class P, class S>
+[[MINDIST_KERNEL_ATTRIBUTES]] inline void TakeShort(S& pass, const typename P::Element* arr,
+                                                    Integer base, Integer count,
+                                                    typename P::Element x, typename P::Element y,
+                                                    typename P::Vector all_x,
                                                     typename P::Vector all_y) noexcept {
   one_pass::Mask xs = 0;
   one_pass::Mask ys = 0;
@@ -53,11 +54,12 @@ template <class P>
   }
 }
 
-// minDistOnePass's scan of the whole of `arr` (a Scan, kernels.hpp).
-template <class P>
-[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer OnePass(
-    std::span<const typename P::Element> arr, typename P::Element x,
-    typename P::Element y) noexcept {
+// The pass over the whole of `arr`, as an S: one_pass::Pass for minDistOnePass's scan (OnePass
+// below), PiecePass for a piece's summary.
+template <class P, class S>
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline S PassOver(std::span<const typename P::Element> arr,
+                                                           typename P::Element x,
+                                                           typename P::Element y) noexcept {
   constexpr Integer kBlock = 64;
   constexpr auto kBlockVectors = static_cast<std::size_t>(kBlock / P::kLanes);
   [[maybe_unused]] const ReadableRange range(P::kName, arr);
@@ -65,7 +67,7 @@ template <class P>
   const auto n = static_cast<Integer>(arr.size());
   const typename P::Vector all_x = P::Splat(x);
   const typename P::Vector all_y = P::Splat(y);
-  one_pass::Pass pass;
+  S pass;
   Integer pos = std::min(n, ToBoundary<P>(data));
   if (pos > 0) TakeShort<P>(pass, data, 0, pos, x, y, all_x, all_y);
   bool quiet = false;  // whether the last block held neither value
@@ -82,7 +84,23 @@ template <class P>
     one_pass::Take(pass, static_cast<std::uint64_t>(pos), xs, ys);
   }
   if (pos < n) TakeShort<P>(pass, data, pos, n - pos, x, y, all_x, all_y);
-  return static_cast<Integer>(pass.min_dist);
+  return pass;
+}
+
+// minDistOnePass's scan of the whole of `arr` (a Scan, kernels.hpp).
+template <class P>
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer OnePass(
+    std::span<const typename P::Element> arr, typename P::Element x,
+    typename P::Element y) noexcept {
+  return static_cast<Integer>(PassOver<P, one_pass::Pass>(arr, x, y).min_dist);
+}
+
+// The pass over the piece `arr` that its summary is made from (a PieceScan, kernels.hpp).
+template <class P>
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline one_pass::PiecePass PieceOnePass(
+    std::span<const typename P::Element> arr, typename P::Element x,
+    typename P::Element y) noexcept {
+  return PassOver<P, one_pass::PiecePass>(arr, x, y);
 }
 
 }  // namespace mindist::internal::generic
