@@ -49,3 +49,50 @@ endif()
                 -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE})
   set(${var} ${links} PARENT_SCOPE)
 endfunction()
+
+# The target mindist_parallel: what a test or benchmark of the parallel search (<mindist/parallel.hpp>)
+# links, with MINDIST_PARALLEL_BACKEND saying what runs it: "oneTBB" where libstdc++ runs its
+# parallel algorithms on oneTBB and CMake's TBB package links, "serial" where the standard library
+# has parallel algorithms without it (MinGW's libstdc++; or libstdc++ that would use oneTBB but
+# has none for this target, told with _GLIBCXX_USE_TBB_PAR_BACKEND=0 to run them on the calling
+# thread), "none" where it has no parallel algorithms (libc++ 14) and the search is not declared.
+function(mindist_find_parallel_backend)
+  if(TARGET mindist_parallel)
+    return()
+  endif()
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS ${CMAKE_CXX20_STANDARD_COMPILE_OPTION})
+  # Compiled, not linked: unoptimised, <execution> itself calls into oneTBB's library.
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+  check_cxx_source_compiles("#include <execution>
+#if !defined(_PSTL_PAR_BACKEND_TBB)
+#error no oneTBB backend
+#endif
+int main() { return 0; }" MINDIST_STDLIB_TBB_BACKEND)
+  add_library(mindist_parallel INTERFACE)
+  target_link_libraries(mindist_parallel INTERFACE mindist_search)
+  if(NOT MINDIST_STDLIB_PARALLEL)
+    set(backend none)
+  elseif(MINDIST_STDLIB_TBB_BACKEND)
+    mindist_installed_links(tbb_links TBB TBB::tbb "#include <algorithm>
+#include <execution>
+#include <vector>
+int main() { std::vector<int> v(100000, 1); std::sort(std::execution::par, v.begin(), v.end()); }
+")
+    if(tbb_links)
+      find_package(TBB REQUIRED)
+      target_link_libraries(mindist_parallel INTERFACE TBB::tbb)
+      set(backend oneTBB)
+    elseif(MINDIST_REQUIRE_TEST_PACKAGES AND NOT CMAKE_CROSSCOMPILING)
+      message(FATAL_ERROR "min-dist: libstdc++ runs its parallel algorithms on oneTBB, and no "
+                          "oneTBB links here: install libtbb-dev (tools/install-packages test)")
+    else()
+      target_compile_definitions(mindist_parallel INTERFACE _GLIBCXX_USE_TBB_PAR_BACKEND=0)
+      set(backend serial)
+    endif()
+  else()
+    set(backend serial)
+  endif()
+  set(MINDIST_PARALLEL_BACKEND ${backend} CACHE INTERNAL "what runs the parallel search's tests")
+endfunction()
+mindist_find_parallel_backend()
