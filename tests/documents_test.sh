@@ -5,7 +5,8 @@
 #       heading carries the version and date of the changelog's newest entry, as Debian's tools
 #       read them
 #   documents_test.sh readme SOURCE_DIR
-#       checks that the README's C++ example is tests/consumer/main.cpp byte for byte
+#       checks that the README's C++ examples are tests/consumer/main.cpp and
+#       tests/pieces_example.cpp, in that order, byte for byte
 #   documents_test.sh performance SOURCE_DIR
 #       checks that doc/performance.md's table is what bench/report.sh makes of the benchmark run
 #       kept in doc/bench.json, and that doc/throughput.svg plots the same series
@@ -40,8 +41,9 @@ case $mode in
     awk '/^```cpp$/ { inside = 1; next } /^```$/ { inside = 0 } inside' "$source_dir/README.md" \
       >"$work/snippet.cpp"
     [ -s "$work/snippet.cpp" ] || fail "the README has no C++ example"
-    cmp "$work/snippet.cpp" "$source_dir/tests/consumer/main.cpp" ||
-      fail "the README's example is not tests/consumer/main.cpp"
+    cat "$source_dir/tests/consumer/main.cpp" "$source_dir/tests/pieces_example.cpp" >"$work/examples.cpp"
+    cmp "$work/snippet.cpp" "$work/examples.cpp" ||
+      fail "the README's examples are not tests/consumer/main.cpp and tests/pieces_example.cpp"
     ;;
   performance)
     source_dir=$1
