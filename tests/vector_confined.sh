@@ -5,7 +5,7 @@
 #    instruction or touches a ymm or zmm register, or
 #  - any function other than the AVX-512 kernel's own holds an EVEX-encoded instruction or touches
 #    a zmm or mask register (%k0-%k7).
-# The AVX2 kernel's functions are mindist::internal::ScanAvx2 and OnePassAvx2, what lies in
+# The AVX2 kernel's functions are mindist::internal::ScanAvx2, OnePassAvx2 and PieceAvx2, what lies in
 # mindist::internal::avx2 (its primitives) and the generic code of mindist::internal::generic
 # instantiated on them (always inlined, so normally not a function of its own); the AVX-512
 # kernel's likewise with Avx512 and avx512. The encoding is read from the instruction's first byte after any
@@ -53,8 +53,10 @@ avx_functions() {
 
 # Each kernel's own functions, as grep patterns for the lines avx_functions prints.
 avx2_kernel=(-e '^mindist::internal::ScanAvx2(' -e '^mindist::internal::OnePassAvx2('
+  -e '^mindist::internal::PieceAvx2('
   -e '^mindist::internal::avx2::' -e '^mindist::internal::generic::[^(]*<mindist::internal::avx2::')
 avx512_kernel=(-e '^mindist::internal::ScanAvx512(' -e '^mindist::internal::OnePassAvx512('
+  -e '^mindist::internal::PieceAvx512('
   -e '^mindist::internal::avx512::'
   -e '^mindist::internal::generic::[^(]*<mindist::internal::avx512::')
 
