@@ -90,11 +90,13 @@ in libmindist-dev (mindist::minDist and mindist::minDistOnePass).]])
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${development_package})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION [[minimum-distance search for C++ (development files)
-The header, static library, CMake package and pkg-config file for two
+The headers, static library, CMake package and pkg-config file for two
 searches that find the smallest distance, counted in positions, between two
-values in any sequence of 64-bit integers: mindist::minDist, which compares
-every pair, and mindist::minDistOnePass, which returns the same in one pass.
-Use them with find_package(mindist) and mindist::search, or pkg-config
-mindist. The program min-dist, in its own package, is min-dist(1).]])
+values in any sequence of 8- to 64-bit integers: mindist::minDist, which
+compares every pair, and mindist::minDistOnePass, which returns the same in
+one pass, also over a sequence in pieces (mindist::Stream) and on every core
+(with the standard parallel algorithms). Use them with find_package(mindist)
+and mindist::mindist, or pkg-config mindist. The program min-dist, in its own
+package, is min-dist(1).]])
 
 include(CPack)

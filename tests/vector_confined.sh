@@ -5,11 +5,11 @@
 #    instruction or touches a ymm or zmm register, or
 #  - any function other than the AVX-512 kernel's own holds an EVEX-encoded instruction or touches
 #    a zmm or mask register (%k0-%k7).
-# The AVX2 kernel's functions are mindist::internal::ScanAvx2, OnePassAvx2 and PieceAvx2, what lies in
-# mindist::internal::avx2 (its primitives) and the generic code of mindist::internal::generic
-# instantiated on them (always inlined, so normally not a function of its own); the AVX-512
-# kernel's likewise with Avx512 and avx512. The encoding is read from the instruction's first byte after any
-# legacy prefixes: 0xc4 or 0xc5 is VEX, 0x62 EVEX (in 64-bit code neither is anything else). It
+# The AVX2 kernel's functions are mindist::internal::ScanAvx2, OnePassAvx2 and PieceAvx2, what
+# lies in mindist::internal::avx2 (its primitives) and the generic code of
+# mindist::internal::generic instantiated on them (always inlined, so normally not a function of
+# its own); the AVX-512 kernel's likewise with Avx512 and avx512. The encoding is read from the
+# instruction's first byte after any legacy prefixes: 0xc4 or 0xc5 is VEX, 0x62 EVEX (in 64-bit code neither is anything else). It
 # also fails when the AVX2 kernel shows no VEX instruction in any of the files, or when a file
 # holds the AVX-512 kernel and it shows no EVEX instruction in any of them, since then the check
 # could not have seen one anywhere.
