@@ -85,7 +85,10 @@ void Fill(Random& rng, std::span<std::int64_t> arr, Integer n, Integer piece, in
 template <class T>
 bool AnswersAsThePlainSearch(const std::vector<T>& arr, Integer n, const std::string& what) {
   bool same = true;
-  for (const auto& [x, y] : {std::pair<Integer, Integer>{3, 6}, {6, 3}, {3, 3}}) {
+  for (const auto& query : {std::pair<Integer, Integer>{3, 6}, {6, 3}, {3, 3}}) {
+    // Named apart: clang 14 does not let a lambda capture a structured binding.
+    const Integer x = query.first;
+    const Integer y = query.second;
     const Integer want = mindist::minDistOnePass(arr, n, x, y);
     ForEachPolicy([&](const auto& policy, const char* name) {
       const Integer got = mindist::minDistOnePass(policy, arr, n, x, y);
@@ -157,7 +160,8 @@ TEST(Parallel, BracedList) {
 // Past the end of a sequence long enough to be cut: one past it with neither value in it is
 // MaxInt; one past it with either, or two past it, stops the process as the plain search does.
 TEST(ParallelDeathTest, CountsPastTheEndStopAsThePlainSearch) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The default death-test style forks; a count past the end stops on the calling thread before
+  // any worker starts. (The re-executing style cannot start the binary under qemu-user.)
   const auto size = static_cast<std::size_t>(kSplitBytes / 2 + 5);
   std::vector<std::int16_t> arr(size, 1);
   arr[10] = 3;
