@@ -317,8 +317,12 @@ template <class T>
   const auto size = static_cast<std::uint64_t>(length);
   ::mindist_summary summary = kNone;
   summary.length = static_cast<Integer>(std::min<std::uint64_t>(size, MaxInt));
-  // A value T cannot hold is in no position.
-  if (length == 0 || !std::in_range<T>(x) || !std::in_range<T>(y)) return summary;
+  // A value T cannot hold is in no position, and then no pair qualifies; the other value's
+  // positions still belong in the summary, for the pieces beside this one. The pass then looks
+  // for that value alone, as both of its values.
+  const bool holds_x = std::in_range<T>(x);
+  const bool holds_y = std::in_range<T>(y);
+  if (length == 0 || (!holds_x && !holds_y)) return summary;
   PieceScanOf<E> scan = PieceScalar<E>;
   if (summary.length >= kShortestOnePassOfAny) {
     const Kernel& kernel = ChosenKernel();
@@ -326,8 +330,9 @@ template <class T>
   }
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
   const std::span<const E> elements(reinterpret_cast<const E*>(arr), length);
+  auto element = [](Integer value) { return static_cast<E>(static_cast<T>(value)); };
   const one_pass::PiecePass pass =
-      scan(elements, static_cast<E>(static_cast<T>(x)), static_cast<E>(static_cast<T>(y)));
+      scan(elements, element(holds_x ? x : y), element(holds_y ? y : x));
   // Positions are below the length; past MaxInt every field is MaxInt.
   auto clamp = [](std::uint64_t value) {
     return static_cast<Integer>(std::min<std::uint64_t>(value, MaxInt));
@@ -335,11 +340,15 @@ template <class T>
   auto to_end = [&](std::uint64_t last) {
     return last == one_pass::Pass::kNotSeen ? MaxInt : clamp(size - last);
   };
-  summary.first_x = clamp(pass.first_x);
-  summary.first_y = clamp(pass.first_y);
-  summary.x_to_end = to_end(pass.last_x);
-  summary.y_to_end = to_end(pass.last_y);
-  summary.min_dist = clamp(pass.min_dist);
+  if (holds_x) {
+    summary.first_x = clamp(pass.first_x);
+    summary.x_to_end = to_end(pass.last_x);
+  }
+  if (holds_y) {
+    summary.first_y = clamp(pass.first_y);
+    summary.y_to_end = to_end(pass.last_y);
+  }
+  if (holds_x && holds_y) summary.min_dist = clamp(pass.min_dist);
   return summary;
 }
 

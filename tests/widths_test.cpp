@@ -5,14 +5,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <mindist/search.hpp>
-#include <new>
 #include <random>
 #include <span>
 #include <sstream>
@@ -20,26 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "allocation_count.hpp"
+#include "element_types.hpp"
 #include "guarded_memory.hpp"
 #include "kernels.hpp"
 #include "oracle.hpp"
-
-// Every allocation of the test binary, counted, so that a test can show a search allocates
-// nothing.
-namespace {
-std::atomic<long> allocations{0};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  void* memory = std::malloc(size == 0 ? 1 : size);  // NOLINT(cppcoreguidelines-no-malloc)
-  if (memory == nullptr) std::abort();
-  return memory;
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }  // NOLINT
-[[gnu::noinline]] void operator delete(void* memory, std::size_t /*size*/) noexcept {
-  std::free(memory);
-}  // NOLINT
 
 namespace {
 
@@ -72,15 +54,7 @@ static_assert(!kSearchable<std::vector<double>>);
 
 template <class T>
 class Widths : public testing::Test {};
-using ElementTypes = testing::Types<std::int8_t, std::uint8_t, std::int16_t, std::uint16_t,
-                                    std::int32_t, std::uint32_t, std::int64_t, std::uint64_t>;
-struct TypeName {
-  template <class T>
-  static std::string GetName(int /*index*/) {
-    return (std::is_signed_v<T> ? "i" : "u") + std::to_string(8 * sizeof(T));
-  }
-};
-TYPED_TEST_SUITE(Widths, ElementTypes, TypeName);
+TYPED_TEST_SUITE(Widths, mindist_test::ElementTypes, mindist_test::TypeName);
 
 // A search of a sequence of T under minDist's whole contract.
 template <class T>
@@ -347,10 +321,10 @@ TEST(Widths, VectorOfIntIsSearchedWithoutAllocating) {
   std::vector<int> arr(100'000, 1);
   arr[10] = 3;
   arr[99'990] = 6;
-  const long before = allocations.load();
+  const long before = mindist_test::AllocationCount();
   const Integer pairs = mindist::minDist(arr, 100'000, 3, 6);
   const Integer one_pass = mindist::minDistOnePass(arr, 100'000, 3, 6);
-  const long after = allocations.load();
+  const long after = mindist_test::AllocationCount();
   EXPECT_EQ(pairs, 99'980);
   EXPECT_EQ(one_pass, 99'980);
   EXPECT_EQ(after, before) << "allocations during the searches";

@@ -1,0 +1,536 @@
+// Summaries of pieces, their combination and the stream of pieces: every kernel's pass over a
+// piece, and the summaries of random sequences cut at random places and combined in random
+// groupings, checked against a plain loop over the whole sequence; the laws of combining, on real
+// and made-up summaries, and what happens past MaxInt.
+#include <gtest/gtest.h>
+#include <mindist/search.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <mindist/search.hpp>
+#include <ostream>
+#include <random>
+#include <span>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "allocation_count.hpp"
+#include "element_types.hpp"
+#include "kernels.hpp"
+#include "oracle.hpp"
+
+namespace mindist {
+// Failure messages show a summary's six fields.
+void PrintTo(const Summary& s, std::ostream* out) {
+  *out << "{length " << s.length << ", first_x " << s.first_x << ", first_y " << s.first_y
+       << ", x_to_end " << s.x_to_end << ", y_to_end " << s.y_to_end << ", min_dist " << s.min_dist
+       << "}";
+}
+}  // namespace mindist
+
+namespace {
+
+using mindist::Integer;
+using mindist::MaxInt;
+using mindist::Summary;
+using mindist::internal::one_pass::PiecePass;
+
+// Where x and y stand first and last in a piece (-1 for a value in no position) and the smallest
+// distance between them, from a plain loop over every position.
+struct Seen {
+  Integer first_x = -1;
+  Integer last_x = -1;
+  Integer first_y = -1;
+  Integer last_y = -1;
+  Integer min_dist = MaxInt;
+};
+
+template <class T>
+Seen SeenIn(std::span<const T> piece, Integer x, Integer y) {
+  Seen seen;
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    const auto pos = static_cast<Integer>(i);
+    if (std::cmp_equal(piece[i], x)) {
+      if (seen.first_x < 0) seen.first_x = pos;
+      seen.last_x = pos;
+    }
+    if (std::cmp_equal(piece[i], y)) {
+      if (seen.first_y < 0) seen.first_y = pos;
+      seen.last_y = pos;
+    }
+  }
+  seen.min_dist = mindist_test::OracleMinDistOf(piece, std::ssize(piece), x, y);
+  return seen;
+}
+
+// The summary of `piece` as the header defines its fields, from SeenIn.
+template <class T>
+Summary OracleSummary(std::span<const T> piece, Integer x, Integer y) {
+  const Seen seen = SeenIn(piece, x, y);
+  const Integer length = std::ssize(piece);
+  auto position = [](Integer pos) { return pos < 0 ? MaxInt : pos; };
+  auto to_end = [length](Integer last) { return last < 0 ? MaxInt : length - last; };
+  return {length,
+          position(seen.first_x),
+          position(seen.first_y),
+          to_end(seen.last_x),
+          to_end(seen.last_y),
+          seen.min_dist};
+}
+
+std::string Text(const PiecePass& pass) {
+  std::ostringstream text;
+  text << "{first_x " << pass.first_x << ", last_x " << pass.last_x << ", first_y " << pass.first_y
+       << ", last_y " << pass.last_y << ", min_dist " << pass.min_dist << "}";
+  return text.str();
+}
+
+template <class T>
+std::string Describe(std::span<const T> arr, Integer x, Integer y) {
+  std::ostringstream text;
+  text << "x = " << x << ", y = " << y << ", " << arr.size() << " elements {";
+  for (std::size_t i = 0; i < arr.size(); ++i) text << (i == 0 ? "" : ", ") << +arr[i];
+  text << "}";
+  return text.str();
+}
+
+using Random = std::mt19937_64;
+
+Integer Uniform(Random& rng, Integer low, Integer high) {
+  return std::uniform_int_distribution<Integer>(low, high)(rng);
+}
+
+// A random sequence of T with two values to search it for, in storage that starts it anywhere in
+// a 64-byte line. Dense sequences draw every element from two to four letters, x and y among them;
+// sparse ones hold x or y at about one position in 64 to 512 and a letter that is neither
+// elsewhere. Most are shorter than 200 elements, some up to 2000, past the vector kernels' blocks
+// and unrolled groups for every width; in one of four x == y. The letters include the type's
+// limits (and, for std::uint64_t, values above MaxInt, which match no query). With `any_query`, x
+// or y is sometimes a value T cannot hold.
+template <class T>
+struct Drawn {
+  std::vector<T> storage;
+  std::span<const T> arr;
+  Integer x = 0;
+  Integer y = 0;
+};
+
+template <class T>
+Drawn<T> Draw(Random& rng, bool any_query) {
+  using Limits = std::numeric_limits<T>;
+  // The largest value of T that is an Integer, so that it can be searched for.
+  constexpr T kTop = std::in_range<Integer>(Limits::max()) ? Limits::max() : static_cast<T>(MaxInt);
+  constexpr std::array<T, 4> kQueryLetters = {3, 6, kTop, Limits::min()};
+  constexpr std::array<T, 2> kOtherLetters = {0, static_cast<T>(Limits::max() - 1)};
+  Drawn<T> drawn;
+  auto letter = [&rng](const auto& letters) {
+    return letters[static_cast<std::size_t>(Uniform(rng, 0, std::ssize(letters) - 1))];
+  };
+  const T x = letter(std::array<T, 2>{kQueryLetters[0], kQueryLetters[2]});
+  const T y =
+      Uniform(rng, 0, 3) == 0 ? x : letter(std::array<T, 2>{kQueryLetters[1], kQueryLetters[3]});
+  const Integer length = Uniform(rng, 0, 7) == 0 ? Uniform(rng, 200, 2000) : Uniform(rng, 0, 200);
+  const auto offset = static_cast<std::size_t>(Uniform(rng, 0, 64 / sizeof(T) - 1));
+  drawn.storage.resize(offset + static_cast<std::size_t>(length));
+  const std::array<T, 4> dense = {x, y, kOtherLetters[0], kOtherLetters[1]};
+  const Integer letters = Uniform(rng, 2, 4);
+  const Integer one_in = Uniform(rng, 64, 512);
+  const bool sparse = Uniform(rng, 0, 1) == 0;
+  for (T& value : std::span(drawn.storage).subspan(offset)) {
+    if (sparse) {
+      const Integer roll = Uniform(rng, 0, one_in - 1);
+      value = roll == 0 ? x : roll == 1 ? y : kOtherLetters[0];
+    } else {
+      value = dense[static_cast<std::size_t>(Uniform(rng, 0, letters - 1))];
+    }
+  }
+  drawn.arr = std::span<const T>(drawn.storage).subspan(offset);
+  drawn.x = static_cast<Integer>(x);
+  drawn.y = static_cast<Integer>(y);
+  if (any_query && Uniform(rng, 0, 7) == 0) {
+    // Outside T's range where T has no such value: one of these is always outside.
+    constexpr std::array<Integer, 4> kOutside = {-1, 300, -129,
+                                                 std::numeric_limits<Integer>::min()};
+    (Uniform(rng, 0, 1) == 0 ? drawn.x : drawn.y) = letter(kOutside);
+  }
+  return drawn;
+}
+
+// Cuts of a sequence of `length` elements of `bytes` bytes, sorted: random ones, ones at and around
+// multiples of 64 elements (the kernels' blocks) and of the elements of a 16-, 32- and 64-byte
+// vector, repeated ones (empty pieces) and ones a position apart (single elements).
+std::vector<std::size_t> DrawCuts(Random& rng, std::size_t length, std::size_t bytes) {
+  const auto end = static_cast<Integer>(length);
+  const std::array<Integer, 4> kUnits = {
+      64, static_cast<Integer>(std::max<std::size_t>(1, 16 / bytes)),
+      static_cast<Integer>(32 / bytes), static_cast<Integer>(64 / bytes)};
+  std::vector<std::size_t> cuts;
+  const Integer count = Uniform(rng, 0, 8);
+  for (Integer i = 0; i < count; ++i) {
+    Integer cut = 0;
+    const Integer previous =
+        cuts.empty() ? Uniform(rng, 0, end) : static_cast<Integer>(cuts.back());
+    switch (Uniform(rng, 0, 3)) {
+      case 0:
+        cut = Uniform(rng, 0, end);
+        break;
+      case 1: {
+        const Integer unit = kUnits[static_cast<std::size_t>(Uniform(rng, 0, 3))];
+        cut = unit * Uniform(rng, 0, end / unit) + Uniform(rng, -1, 1);
+        break;
+      }
+      case 2:
+        cut = previous;
+        break;
+      default:
+        cut = previous + 1;
+        break;
+    }
+    cuts.push_back(static_cast<std::size_t>(std::clamp<Integer>(cut, 0, end)));
+  }
+  std::sort(cuts.begin(), cuts.end());
+  return cuts;
+}
+
+// The summaries combined in their order, grouped as a random binary tree.
+Summary CombineInRandomTree(Random& rng, std::span<const Summary> summaries) {
+  if (summaries.empty()) return Summary{};
+  if (summaries.size() == 1) return summaries.front();
+  const auto split = static_cast<std::size_t>(Uniform(rng, 1, std::ssize(summaries) - 1));
+  return mindist::combine(CombineInRandomTree(rng, summaries.first(split)),
+                          CombineInRandomTree(rng, summaries.subspan(split)));
+}
+
+// The pieces of `arr` between consecutive cuts, from its start to its end.
+template <class T>
+std::vector<std::span<const T>> Cut(std::span<const T> arr, const std::vector<std::size_t>& cuts) {
+  std::vector<std::span<const T>> pieces;
+  std::size_t begin = 0;
+  for (const std::size_t cut : cuts) {
+    pieces.push_back(arr.subspan(begin, cut - begin));
+    begin = cut;
+  }
+  pieces.push_back(arr.subspan(begin));
+  return pieces;
+}
+
+std::string Describe(const std::vector<std::size_t>& cuts) {
+  std::ostringstream text;
+  text << "cut at {";
+  for (std::size_t i = 0; i < cuts.size(); ++i) text << (i == 0 ? "" : ", ") << cuts[i];
+  text << "}";
+  return text.str();
+}
+
+// Whether the summaries of the pieces between `cuts`, each also checked against the plain loop,
+// combined in a random grouping, are the summary of the whole, and its min_dist minDistOnePass's
+// answer for the whole. Adds a failure for each thing that differs.
+template <class T>
+bool CombinesToTheWhole(Random& rng, std::span<const T> arr, const std::vector<std::size_t>& cuts,
+                        Integer x, Integer y) {
+  const Summary whole = mindist::summarize(arr, x, y);
+  const Summary want = OracleSummary(arr, x, y);
+  std::vector<Summary> summaries;
+  bool same = whole == want;
+  EXPECT_EQ(whole, want) << "summarize of the whole: " << Describe(arr, x, y);
+  for (const std::span<const T> piece : Cut(arr, cuts)) {
+    summaries.push_back(mindist::summarize(piece, x, y));
+    same = same && summaries.back() == OracleSummary(piece, x, y);
+    EXPECT_EQ(summaries.back(), OracleSummary(piece, x, y))
+        << "summarize of a piece of " << piece.size() << ": " << Describe(arr, x, y) << ", "
+        << Describe(cuts);
+  }
+  const Summary combined = CombineInRandomTree(rng, summaries);
+  const Integer one_pass = mindist::minDistOnePass(arr, std::ssize(arr), x, y);
+  EXPECT_EQ(combined, whole) << Describe(arr, x, y) << ", " << Describe(cuts);
+  EXPECT_EQ(mindist::answer(combined), one_pass) << Describe(arr, x, y) << ", " << Describe(cuts);
+  return same && combined == whole && mindist::answer(combined) == one_pass;
+}
+
+template <class T>
+class Pieces : public testing::Test {};
+TYPED_TEST_SUITE(Pieces, mindist_test::ElementTypes, mindist_test::TypeName);
+
+// Every kernel's pass over a piece, on random sequences of T: where x and y stand first and last,
+// and the smallest distance, as the plain loop finds them, in the kernel's own terms (kNone and
+// kNotSeen for a value in no position). An unsigned sequence is passed as the signed elements of
+// the same bits, as the summaries pass it.
+TYPED_TEST(Pieces, EveryKernelsPassMatchesAPlainLoop) {
+  using T = TypeParam;
+  using E = mindist::internal::ScanElement<T>;
+  using mindist::internal::one_pass::Pass;
+  Random rng(sizeof(T) * 2 + std::is_signed_v<T>);
+  int failures = 0;
+  for (int round = 0; round < 3000 && failures < 10; ++round) {
+    const Drawn<T> drawn = Draw<T>(rng, false);
+    const Seen seen = SeenIn(drawn.arr, drawn.x, drawn.y);
+    auto at = [](Integer pos, std::uint64_t none) {
+      return pos < 0 ? none : static_cast<std::uint64_t>(pos);
+    };
+    PiecePass want;
+    want.first_x = at(seen.first_x, PiecePass::kNone);
+    want.first_y = at(seen.first_y, PiecePass::kNone);
+    want.last_x = at(seen.last_x, Pass::kNotSeen);
+    want.last_y = at(seen.last_y, Pass::kNotSeen);
+    want.min_dist = static_cast<std::uint64_t>(seen.min_dist);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
+    const std::span<const E> elements(reinterpret_cast<const E*>(drawn.arr.data()),
+                                      drawn.arr.size());
+    const auto x = static_cast<E>(static_cast<T>(drawn.x));
+    const auto y = static_cast<E>(static_cast<T>(drawn.y));
+    for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+      if (!kernel.supported()) continue;
+      const PiecePass got = kernel.scans<T>().piece(elements, x, y);
+      if (Text(got) != Text(want)) {
+        ++failures;
+        ADD_FAILURE() << kernel.name << ": " << Text(got) << ", the loop says " << Text(want)
+                      << ", " << Describe(drawn.arr, drawn.x, drawn.y);
+      }
+    }
+  }
+}
+
+// Random sequences of T cut at random places, and every way of cutting short ones into two and
+// three pieces: the pieces' summaries, combined in a random grouping, are the whole's.
+TYPED_TEST(Pieces, CombinedSummariesOfAnyCutsAreTheWholes) {
+  using T = TypeParam;
+  Random rng(100 + sizeof(T) * 2 + std::is_signed_v<T>);
+  int failures = 0;
+  for (int round = 0; round < 2000 && failures < 10; ++round) {
+    const Drawn<T> drawn = Draw<T>(rng, true);
+    const auto cuts = DrawCuts(rng, drawn.arr.size(), sizeof(T));
+    if (!CombinesToTheWhole(rng, drawn.arr, cuts, drawn.x, drawn.y)) ++failures;
+  }
+  for (int round = 0; round < 40 && failures < 10; ++round) {
+    Drawn<T> drawn = Draw<T>(rng, false);
+    const auto arr = drawn.arr.first(std::min<std::size_t>(drawn.arr.size(), 14));
+    for (std::size_t first = 0; first <= arr.size(); ++first) {
+      for (std::size_t second = first; second <= arr.size(); ++second) {
+        if (!CombinesToTheWhole(rng, arr, {first, second}, drawn.x, drawn.y)) ++failures;
+      }
+    }
+  }
+}
+
+// A stream fed the pieces of random cuts: after every piece its answer is minDistOnePass's over the
+// sequence so far and its summary that of the sequence so far, and no append allocates.
+TYPED_TEST(Pieces, StreamAnswersForEveryPrefix) {
+  using T = TypeParam;
+  Random rng(200 + sizeof(T) * 2 + std::is_signed_v<T>);
+  int failures = 0;
+  long allocations = 0;
+  for (int round = 0; round < 1000 && failures < 10; ++round) {
+    const Drawn<T> drawn = Draw<T>(rng, true);
+    const auto cuts = DrawCuts(rng, drawn.arr.size(), sizeof(T));
+    mindist::Stream stream(drawn.x, drawn.y);
+    EXPECT_EQ(stream.answer(), MaxInt);
+    EXPECT_EQ(stream.summary(), Summary{});
+    std::size_t end = 0;
+    for (const std::span<const T> piece : Cut(drawn.arr, cuts)) {
+      const long before = mindist_test::AllocationCount();
+      stream.append(piece);
+      allocations += mindist_test::AllocationCount() - before;
+      end += piece.size();
+      const auto prefix = drawn.arr.first(end);
+      const Integer want = mindist::minDistOnePass(prefix, std::ssize(prefix), drawn.x, drawn.y);
+      const Summary want_summary = OracleSummary(prefix, drawn.x, drawn.y);
+      if (stream.answer() != want || stream.summary() != want_summary) {
+        ++failures;
+        ADD_FAILURE() << "after " << end << " elements the stream says " << stream.answer()
+                      << ", minDistOnePass " << want << "; "
+                      << testing::PrintToString(stream.summary()) << " against "
+                      << testing::PrintToString(want_summary) << ", "
+                      << Describe(drawn.arr, drawn.x, drawn.y) << ", " << Describe(cuts);
+      }
+    }
+  }
+  EXPECT_EQ(allocations, 0) << "allocations during appends";
+}
+
+// A stream takes pieces of different element types in turn, each searched as numbers.
+TEST(Stream, TakesPiecesOfAnyElementType) {
+  const std::vector<std::uint8_t> bytes = {255, 3, 1};
+  const std::array<std::int16_t, 3> shorts = {-1, 6, 3};
+  const std::vector<Integer> integers = {1, 1, 1, 1, 6};
+  const std::vector<std::uint64_t> large = {std::uint64_t{1} << 63, 3};
+  mindist::Stream stream(3, 6);
+  stream.append(bytes);
+  EXPECT_EQ(stream.answer(), MaxInt) << "3 alone";
+  stream.append(shorts);
+  EXPECT_EQ(stream.answer(), 1) << "6 next to 3";
+  const mindist::Stream before_integers = stream;
+  stream.append(integers);
+  stream.append(large);
+  // The whole, widened: {255, 3, 1, -1, 6, 3, 1, 1, 1, 1, 6, 2^63, 3}.
+  const Summary want = {13, 1, 4, 1, 3, 1};
+  EXPECT_EQ(stream.summary(), want);
+  EXPECT_EQ(before_integers.summary(), (Summary{6, 1, 4, 1, 2, 1})) << "a copy is a value";
+  // -1 is in no position of a std::uint8_t piece, but 255 is, next to the -1 of the next piece.
+  mindist::Stream across_types(255, -1);
+  across_types.append(std::vector<std::uint8_t>{0, 255});
+  across_types.append(std::vector<Integer>{-1});
+  EXPECT_EQ(across_types.answer(), 1) << "255 of a uint8_t piece, then -1";
+}
+
+// Summaries to combine: those of real pieces, and made-up ones whose every field is near 0, near
+// MaxInt / 2 or near MaxInt, where sums saturate.
+Summary DrawSummary(Random& rng) {
+  if (Uniform(rng, 0, 2) == 0) {
+    std::vector<Integer> piece(static_cast<std::size_t>(Uniform(rng, 0, 40)));
+    for (Integer& value : piece) value = Uniform(rng, 2, 7);
+    return mindist::summarize(piece, 3, 6);
+  }
+  auto field = [&rng] {
+    switch (Uniform(rng, 0, 4)) {
+      case 0:
+        return Uniform(rng, 0, 2);
+      case 1:
+        return Uniform(rng, 0, 100);
+      case 2:
+        return MaxInt / 2 + Uniform(rng, -2, 2);
+      case 3:
+        return MaxInt - Uniform(rng, 0, 100);
+      default:
+        return MaxInt;
+    }
+  };
+  Summary s;
+  s.length = field();
+  s.first_x = field();
+  s.first_y = field();
+  s.x_to_end = field();
+  s.y_to_end = field();
+  s.min_dist = field();
+  return s;
+}
+
+TEST(Summaries, CombineIsAssociativeWithTheEmptySummaryAsIdentity) {
+  static_assert(mindist::combine(Summary{}, Summary{}) == Summary{});
+  Random rng(300);
+  int failures = 0;
+  for (int round = 0; round < 100'000 && failures < 10; ++round) {
+    const Summary a = DrawSummary(rng);
+    const Summary b = DrawSummary(rng);
+    const Summary c = DrawSummary(rng);
+    const Summary left = mindist::combine(mindist::combine(a, b), c);
+    const Summary right = mindist::combine(a, mindist::combine(b, c));
+    const bool identity =
+        mindist::combine(Summary{}, a) == a && mindist::combine(a, Summary{}) == a;
+    if (left != right || !identity) {
+      ++failures;
+      EXPECT_EQ(left, right) << testing::PrintToString(a) << ", " << testing::PrintToString(b)
+                             << ", " << testing::PrintToString(c);
+      EXPECT_EQ(mindist::combine(Summary{}, a), a) << "empty on the left";
+      EXPECT_EQ(mindist::combine(a, Summary{}), a) << "empty on the right";
+    }
+  }
+}
+
+// The empty piece's summary is the default one, for every element type and in C, and a value the
+// element type cannot hold is in no position.
+TEST(Summaries, EmptyPiecesAndValuesOutsideTheType) {
+  const std::vector<std::uint8_t> no_bytes;
+  const std::array<std::uint8_t, 3> bytes = {255, 44, 255};
+  const std::array<std::int8_t, 2> signed_bytes = {44, 44};  // 300 - 256 is 44
+  const std::array<std::uint64_t, 2> large = {std::uint64_t{1} << 63, 1};
+  const struct {
+    const char* name;
+    Summary got;
+    Summary want;
+  } kCases[] = {
+      {"empty Sequence", mindist::summarize(mindist::Sequence(), 3, 6), Summary{}},
+      {"empty vector of uint8_t", mindist::summarize(no_bytes, 3, 3), Summary{}},
+      {"empty span of int32_t", mindist::summarize(std::span<const std::int32_t>(), 0, 0),
+       Summary{}},
+      {"C, null", mindist::internal::FromC(::mindist_summarize_u16(nullptr, 0, 3, 6)), Summary{}},
+      {"C, the empty summary", mindist::internal::FromC(MINDIST_EMPTY_SUMMARY), Summary{}},
+      {"-1 and 300 in uint8_t", mindist::summarize(bytes, -1, 300), Summary{3}},
+      {"255 and -1 in uint8_t", mindist::summarize(bytes, 255, -1), Summary{3, 0, MaxInt, 1}},
+      {"300 in int8_t", mindist::summarize(signed_bytes, 300, 300), Summary{2}},
+      {"the smallest Integer's bits in uint64_t",
+       mindist::summarize(large, std::numeric_limits<Integer>::min(), 1),
+       Summary{2, MaxInt, 1, MaxInt, 1}},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+// Past MaxInt a field is MaxInt: a length or position that would be larger, and a distance, which
+// then counts as no pair; a smaller distance far into a longer whole stays exact.
+TEST(Summaries, FieldsSaturateAtMaxInt) {
+  using mindist::combine;
+  constexpr Integer kHalf = MaxInt / 2 + 10;
+  constexpr Summary kNearPair = {10, 4, 6, 6, 4, 2};  // x at 4, y at 6
+  const struct {
+    const char* name;
+    Summary got;
+    Summary want;
+  } kCases[] = {
+      {"lengths", combine({MaxInt - 1}, {5}), {MaxInt}},
+      {"a position past MaxInt",
+       combine({MaxInt - 2}, {4, 3, MaxInt, 1}),
+       {MaxInt, MaxInt, MaxInt, 1}},
+      {"a position just below MaxInt",
+       combine({MaxInt - 4}, {8, MaxInt, 3, MaxInt, 5}),
+       {MaxInt, MaxInt, MaxInt - 1, MaxInt, 5}},
+      {"to the end past MaxInt", combine({5, 4, MaxInt, 1}, {MaxInt}), {MaxInt, 4, MaxInt, MaxInt}},
+      {"a pair across the join MaxInt - 1 apart",
+       combine({MaxInt - 1, 0, MaxInt, MaxInt - 1}, {1, MaxInt, 0, MaxInt, 1}),
+       {MaxInt, 0, MaxInt - 1, MaxInt, 1, MaxInt - 1}},
+      {"a pair across the join MaxInt apart",
+       combine({MaxInt, 0, MaxInt, MaxInt}, {3, MaxInt, 0, MaxInt, 3}),
+       {MaxInt, 0, MaxInt, MaxInt, 3, MaxInt}},
+      {"a near pair far into a longer whole",
+       combine(combine({kHalf}, {kHalf}), kNearPair),
+       {MaxInt, MaxInt, MaxInt, 6, 4, 2}},
+      {"the nearer of two pairs in saturated pieces",
+       combine({MaxInt, 0, 1, MaxInt, MaxInt - 1, 7}, {MaxInt, 0, 3, MaxInt, MaxInt - 3, 3}),
+       {MaxInt, 0, 1, MaxInt, MaxInt - 3, 3}},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+// Each C summary function agrees with the plain loop on the same numbers, and mindist_combine with
+// combine.
+TEST(CInterface, SummariesAgreeWithTheLoop) {
+  std::vector<Integer> values(100, 1);
+  values[5] = 3;
+  values[40] = 6;
+  values[41] = 3;
+  values[90] = 6;
+  auto as = [&values]<class T>(T /*type*/) { return std::vector<T>(values.begin(), values.end()); };
+  const auto i8 = as(std::int8_t{});
+  const auto u8 = as(std::uint8_t{});
+  const auto i16 = as(std::int16_t{});
+  const auto u16 = as(std::uint16_t{});
+  const auto i32 = as(std::int32_t{});
+  const auto u32 = as(std::uint32_t{});
+  const auto u64 = as(std::uint64_t{});
+  const struct {
+    const char* name;
+    ::mindist_summary got;
+  } kCases[] = {
+      {"mindist_summarize", ::mindist_summarize(values.data(), values.size(), 3, 6)},
+      {"mindist_summarize_i8", ::mindist_summarize_i8(i8.data(), i8.size(), 3, 6)},
+      {"mindist_summarize_u8", ::mindist_summarize_u8(u8.data(), u8.size(), 3, 6)},
+      {"mindist_summarize_i16", ::mindist_summarize_i16(i16.data(), i16.size(), 3, 6)},
+      {"mindist_summarize_u16", ::mindist_summarize_u16(u16.data(), u16.size(), 3, 6)},
+      {"mindist_summarize_i32", ::mindist_summarize_i32(i32.data(), i32.size(), 3, 6)},
+      {"mindist_summarize_u32", ::mindist_summarize_u32(u32.data(), u32.size(), 3, 6)},
+      {"mindist_summarize_u64", ::mindist_summarize_u64(u64.data(), u64.size(), 3, 6)},
+  };
+  const Summary want = OracleSummary(mindist::Sequence(values), 3, 6);
+  for (const auto& c : kCases) EXPECT_EQ(mindist::internal::FromC(c.got), want) << c.name;
+  const Summary left = mindist::summarize(mindist::Sequence(values).first(41), 3, 6);
+  const Summary right = mindist::summarize(mindist::Sequence(values).subspan(41), 3, 6);
+  EXPECT_EQ(mindist::internal::FromC(
+                ::mindist_combine(mindist::internal::ToC(left), mindist::internal::ToC(right))),
+            mindist::combine(left, right));
+}
+
+}  // namespace
