@@ -7,7 +7,8 @@
 //  - stream_P: a Stream fed the sequence in pieces of P elements, at the largest count;
 //  - summarize: the summary of the whole sequence as one piece, at 2^10, 2^16, 2^20 and the
 //    largest count.
-// Every benchmark reports the bytes it searches or reads a second. The inputs are the one-pass
+// Every benchmark reports the bytes it searches or reads a second; every search is first checked
+// against minDistOnePass, and the run fails when one differs. The inputs are the one-pass
 // benchmarks' (inputs.hpp), each made once per count and kept for the rest of the run.
 #include <benchmark/benchmark.h>
 
@@ -49,11 +50,16 @@ const std::vector<Integer>& Cached(const Input& input, Integer n) {
   return it->second;
 }
 
+// Whether some search gave another result than minDistOnePass, which makes the run fail.
+bool mismatched = false;
+
 // Registers input/contender/n: `search` over the first n positions of `input`'s sequence, on at
-// most `threads` threads when that is not zero.
+// most `threads` threads when that is not zero. A search (not a read, `is_search` false) must
+// first give what minDistOnePass gives, or the benchmark stops with an error: the times compare
+// the same result got other ways.
 void Register(const Input& input, const std::string& contender, Integer n, int threads,
-              std::function<Integer(Sequence arr)> search) {
-  auto run = [input, n, threads, search = std::move(search)](benchmark::State& state) {
+              bool is_search, std::function<Integer(Sequence arr)> search) {
+  auto run = [input, n, threads, is_search, search = std::move(search)](benchmark::State& state) {
     const Sequence arr = Cached(input, n);
 #if MINDIST_BENCH_PARALLEL
     // Each benchmark sets its own limit; none is in force outside them.
@@ -65,11 +71,17 @@ void Register(const Input& input, const std::string& contender, Integer n, int t
 #else
     (void)threads;
 #endif
+    if (is_search && search(arr) != mindist::minDistOnePass(arr, n, kX, kY)) {
+      mismatched = true;
+      state.SkipWithError("the result differs from minDistOnePass's");
+      return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(search(arr));
     state.SetBytesProcessed(state.iterations() * n * static_cast<Integer>(sizeof(Integer)));
   };
   benchmark::RegisterBenchmark(
-      (std::string(input.name) + "/" + contender + "/" + std::to_string(n)).c_str(), run);
+      (std::string(input.name) + "/" + contender + "/" + std::to_string(n)).c_str(), run)
+      ->UseRealTime();
 }
 
 // minDistOnePass over the first `n` positions fed to a Stream `piece` elements at a time (`n` is
@@ -90,22 +102,22 @@ int main(int argc, char** argv) {
                                                largest};
   for (const Input& input : mindist_bench::kOnePassInputs) {
     for (Integer n = 1 << 6; n <= largest; n *= 2) {
-      Register(input, "minDistOnePass", n, 0,
+      Register(input, "minDistOnePass", n, 0, true,
                [n](Sequence arr) { return mindist::minDistOnePass(arr, n, kX, kY); });
 #if MINDIST_BENCH_PARALLEL
       for (const int threads : {2, 4, 8, 15}) {
-        Register(input, "par_" + std::to_string(threads), n, threads, [n](Sequence arr) {
+        Register(input, "par_" + std::to_string(threads), n, threads, true, [n](Sequence arr) {
           return mindist::minDistOnePass(std::execution::par, arr, n, kX, kY);
         });
       }
 #endif
     }
     for (const Integer piece : {4096, 64}) {
-      Register(input, "stream_" + std::to_string(piece), largest, 0,
+      Register(input, "stream_" + std::to_string(piece), largest, 0, true,
                [piece](Sequence arr) { return StreamInPieces(arr, piece); });
     }
     for (const Integer n : summary_counts) {
-      Register(input, "summarize", n, 0, [n](Sequence arr) {
+      Register(input, "summarize", n, 0, true, [n](Sequence arr) {
         return answer(mindist::summarize(arr.first(static_cast<std::size_t>(n)), kX, kY));
       });
     }
@@ -115,7 +127,7 @@ int main(int argc, char** argv) {
   for (Integer n = 1 << 6; n <= largest; n *= 2) {
     for (const int threads : {1, 2, 4, 8, 15}) {
       Register(mindist_bench::kOnePassInputs[0], "reduce_par_" + std::to_string(threads), n,
-               threads, [n](Sequence arr) {
+               threads, false, [n](Sequence arr) {
                  return std::reduce(std::execution::par, arr.begin(), arr.begin() + n, Integer{0},
                                     std::bit_or<>());
                });
@@ -126,5 +138,5 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return mismatched ? 1 : 0;
 }
