@@ -12,16 +12,15 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <mindist/search.hpp>
-#include <random>
 #include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "inputs.hpp"
 #include "kernels.hpp"
 #include "literal.hpp"
 #include "literal_checked.hpp"
@@ -32,8 +31,13 @@ namespace {
 using mindist::Integer;
 using mindist::Sequence;
 
-constexpr Integer kX = 3;
-constexpr Integer kY = 6;
+using mindist_bench::Alternating;
+using mindist_bench::Input;
+using mindist_bench::kX;
+using mindist_bench::kY;
+using mindist_bench::LastDiffers;
+using mindist_bench::NoMatch;
+using mindist_bench::Random;
 
 struct Contender {
   std::string name;
@@ -117,37 +121,6 @@ std::vector<Contender> OnePassContenders() {
   return contenders;
 }
 
-// Worst cases: every earlier position holds a query value, so every pair is compared.
-// Alternating values: each position's partner is the next one.
-std::vector<Integer> Alternating(Integer n) {
-  std::vector<Integer> arr(static_cast<std::size_t>(n));
-  for (std::size_t i = 0; i < arr.size(); ++i) arr[i] = i % 2 == 0 ? kX : kY;
-  return arr;
-}
-
-// Every element x but the last, which is y: every partner is at the very end.
-std::vector<Integer> LastDiffers(Integer n) {
-  std::vector<Integer> arr(static_cast<std::size_t>(n), kX);
-  if (n > 0) arr.back() = kY;
-  return arr;
-}
-
-// Values drawn uniformly from 0 to 15, so that both query values are present but sparse.
-std::vector<Integer> Random(Integer n) {
-  std::mt19937_64 rng(42);
-  std::uniform_int_distribution<Integer> value(0, 15);
-  std::vector<Integer> arr(static_cast<std::size_t>(n));
-  for (Integer& v : arr) v = value(rng);
-  return arr;
-}
-
-// Neither query value occurs.
-std::vector<Integer> NoMatch(Integer n) {
-  std::vector<Integer> arr(static_cast<std::size_t>(n));
-  for (std::size_t i = 0; i < arr.size(); ++i) arr[i] = static_cast<Integer>(i % 2 == 0 ? 1 : 2);
-  return arr;
-}
-
 // Counts of the short sequences: below, at and above minDist's threshold for the vector kernel.
 constexpr std::array<Integer, 10> kShortCounts = {16, 24, 32, 40, 48, 56, 64, 80, 96, 128};
 
@@ -169,18 +142,11 @@ void Register(const std::string& input, std::vector<Integer> (*make)(Integer),
                                run);
 }
 
-// An input by its name in the benchmarks' names and the function that makes it.
-struct Input {
-  const char* name;
-  std::vector<Integer> (*make)(Integer);
-};
-
 // The one-pass search from 2^10 positions up to `largest`, in steps of four, and at short counts
 // around its threshold; `min_dist` beside it where its pair-by-pair scan is quick enough (its
 // other runs on these inputs are registered with the pairwise ones).
 void RegisterOnePass(Integer largest, const Contender& min_dist) {
-  for (const Input& input : {Input{"Random0to15", Random}, Input{"WorstAlternating", Alternating},
-                             Input{"NoMatch", NoMatch}}) {
+  for (const Input& input : mindist_bench::kOnePassInputs) {
     for (const Contender& c : OnePassContenders()) {
       for (Integer n = 1 << 10; n <= largest; n *= 4) Register(input.name, input.make, c, n, false);
       if (c.name.starts_with("literal") || c.name == "read_limit") continue;
@@ -202,8 +168,7 @@ void RegisterWidth(const std::string& width, Integer largest) {
     for (std::size_t i = 0; i < arr.size(); ++i) arr[i] = static_cast<T>(values[i]);
     return arr;
   };
-  for (const Input& input : {Input{"Random0to15", Random}, Input{"WorstAlternating", Alternating},
-                             Input{"NoMatch", NoMatch}}) {
+  for (const Input& input : mindist_bench::kOnePassInputs) {
     for (const Integer n : {Integer{1} << 14, largest}) {
       const std::string suffix = "_" + width + "/" + std::to_string(n);
       benchmark::RegisterBenchmark(
@@ -228,8 +193,7 @@ void RegisterWidth(const std::string& width, Integer largest) {
     }
   }
   // Short counts, around the kernels' shortest counts: each kernel's scans of this width.
-  for (const Input& input : {Input{"Random0to15", Random}, Input{"WorstAlternating", Alternating},
-                             Input{"NoMatch", NoMatch}}) {
+  for (const Input& input : mindist_bench::kOnePassInputs) {
     for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
       if (!kernel.supported()) continue;
       const auto& scans = kernel.scans<T>();
@@ -264,28 +228,10 @@ void RegisterWidth(const std::string& width, Integer largest) {
       });
 }
 
-// Removes --mindist_largest from the arguments, which Google Benchmark would reject, and says
-// whether it was there.
-bool TakeLargestFlag(int& argc, char** argv) {
-  const std::span<char*> args(argv, static_cast<std::size_t>(argc));
-  bool found = false;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (i > 0 && std::strcmp(args[i], "--mindist_largest") == 0) {
-      found = true;
-    } else {
-      args[kept++] = args[i];
-    }
-  }
-  argc = static_cast<int>(kept);
-  return found;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Integer largest_one_pass =
-      TakeLargestFlag(argc, argv) ? Integer{1} << 26 : Integer{1} << 24;
+  const Integer largest_one_pass = mindist_bench::TakeLargestCount(argc, argv);
   const std::vector<Contender> contenders = Contenders();
   for (const Contender& c : contenders) {
     Register(

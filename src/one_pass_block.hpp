@@ -96,11 +96,14 @@ template <class S>
 template <class S>
 [[gnu::always_inline]] inline void Take(S& pass, std::uint64_t base, Mask xs, Mask ys) noexcept {
   if ((xs | ys) == 0) return;
-  if (pass.min_dist <= 1) {
-    if constexpr (kIsPiece<S>) {
+  if constexpr (kIsPiece<S>) {
+    // Laid out as the way on: on values where pairs are near, a piece is soon at 1 and stays so.
+    if (pass.min_dist <= 1) [[likely]] {
       if (xs != 0) pass.last_x = base + Highest(xs);
       if (ys != 0) pass.last_y = base + Highest(ys);
+      return;
     }
+  } else if (pass.min_dist <= 1) {
     return;
   }
   // Plain branches on whether the block holds each value: on the inputs measured they go the

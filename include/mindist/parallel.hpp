@@ -35,8 +35,11 @@ concept ExecutionPolicy = std::is_execution_policy_v<std::remove_cvref_t<P>>;
 namespace internal {
 
 // Below this many bytes of elements, a parallel search is one minDistOnePass on the calling
-// thread: starting the workers and joining their pieces would cost more than they save.
-inline constexpr Integer kSplitBytes = Integer{1} << 20;
+// thread: starting the workers and joining their pieces would cost more than they save. With
+// oneTBB on 15 cores, two threads were slower than one pass up to 2 MiB of int64 (0.8 times its
+// speed on alternating values) and faster from 4 MiB; 15 threads were faster from 1 MiB
+// (doc/performance.md, "Parallel search, stream and summaries").
+inline constexpr Integer kSplitBytes = Integer{1} << 22;
 
 // The pieces the workers take: about this many bytes each, and never more than kMaxPieces of
 // them, so that their summaries stay on the stack.
@@ -48,7 +51,7 @@ inline constexpr Integer kMaxPieces = 256;
 // Returns exactly what `minDistOnePass(arr, n, x, y)` returns, for every argument, and stops the
 // process in exactly the cases it does, with the same message: the first `n` positions are cut
 // into pieces, `policy` runs their summaries (std::transform), and the summaries are combined in
-// order. From about a mebibyte of elements (kSplitBytes) the pieces run on the threads `policy`
+// order. From four mebibytes of elements (kSplitBytes) the pieces run on the threads `policy`
 // allows; below it, and for a count past the end, it is the same call as `minDistOnePass` on the
 // calling thread. It reads nothing outside `arr[0 .. n)`. The standard library may allocate for
 // its workers and throws std::bad_alloc if it cannot.

@@ -100,7 +100,10 @@ template <class P>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline one_pass::PiecePass PieceOnePass(
     std::span<const typename P::Element> arr, typename P::Element x,
     typename P::Element y) noexcept {
-  return PassOver<P, one_pass::PiecePass>(arr, x, y);
+  // Returned as a copy: the pass itself then lives in registers, where made straight in the
+  // caller's return slot it was kept in memory, every block storing to it and reloading it.
+  one_pass::PiecePass pass = PassOver<P, one_pass::PiecePass>(arr, x, y);
+  return one_pass::PiecePass(pass);
 }
 
 }  // namespace mindist::internal::generic
