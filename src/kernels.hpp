@@ -27,11 +27,14 @@ template <class E>
 using ScanOf = Integer (*)(std::span<const E> arr, E x, E y) noexcept;
 using Scan = ScanOf<Integer>;
 
-// A piece scan makes the one pass of the one-pass scans over the piece `arr` and returns its whole
-// state: where `x` and `y` were seen first and last in `arr`, and the smallest distance inside it;
-// what a piece's summary is made of.
+// A piece scan makes the one pass of the one-pass scans over the piece `arr`, going on from
+// `start`, and returns its whole state: where `x` and `y` were seen first in `arr` and last, and
+// the smallest distance; what a piece's summary is made of. From a default `start` the positions
+// are those of `arr` alone; a `start` whose last positions lie before 0 (as unsigned integers
+// below zero) and whose smallest distance is that of the pieces before carries them in.
 template <class E>
-using PieceScanOf = one_pass::PiecePass (*)(std::span<const E> arr, E x, E y) noexcept;
+using PieceScanOf = one_pass::PiecePass (*)(std::span<const E> arr, E x, E y,
+                                            const one_pass::PiecePass& start) noexcept;
 
 // The signed element type the scans of `T`'s width take.
 template <class T>
@@ -43,7 +46,8 @@ template <class E>
 template <class E>
 [[nodiscard]] Integer OnePassScalar(std::span<const E> arr, E x, E y) noexcept;
 template <class E>
-[[nodiscard]] one_pass::PiecePass PieceScalar(std::span<const E> arr, E x, E y) noexcept;
+[[nodiscard]] one_pass::PiecePass PieceScalar(std::span<const E> arr, E x, E y,
+                                              const one_pass::PiecePass& start) noexcept;
 
 // The same scans with 256-bit AVX2 vectors, one for each width. Only where CpuFeatures() has kAvx2.
 [[nodiscard]] Integer ScanAvx2(std::span<const std::int8_t> arr, std::int8_t x,
@@ -63,13 +67,17 @@ template <class E>
 [[nodiscard]] Integer OnePassAvx2(std::span<const std::int64_t> arr, std::int64_t x,
                                   std::int64_t y) noexcept;
 [[nodiscard]] one_pass::PiecePass PieceAvx2(std::span<const std::int8_t> arr, std::int8_t x,
-                                            std::int8_t y) noexcept;
+                                            std::int8_t y,
+                                            const one_pass::PiecePass& start) noexcept;
 [[nodiscard]] one_pass::PiecePass PieceAvx2(std::span<const std::int16_t> arr, std::int16_t x,
-                                            std::int16_t y) noexcept;
+                                            std::int16_t y,
+                                            const one_pass::PiecePass& start) noexcept;
 [[nodiscard]] one_pass::PiecePass PieceAvx2(std::span<const std::int32_t> arr, std::int32_t x,
-                                            std::int32_t y) noexcept;
+                                            std::int32_t y,
+                                            const one_pass::PiecePass& start) noexcept;
 [[nodiscard]] one_pass::PiecePass PieceAvx2(std::span<const std::int64_t> arr, std::int64_t x,
-                                            std::int64_t y) noexcept;
+                                            std::int64_t y,
+                                            const one_pass::PiecePass& start) noexcept;
 
 // The same scans with 512-bit AVX-512 vectors. Only where CpuFeatures() has kAvx2 and kAvx512.
 [[nodiscard]] Integer ScanAvx512(std::span<const std::int8_t> arr, std::int8_t x,
@@ -89,13 +97,17 @@ template <class E>
 [[nodiscard]] Integer OnePassAvx512(std::span<const std::int64_t> arr, std::int64_t x,
                                     std::int64_t y) noexcept;
 [[nodiscard]] one_pass::PiecePass PieceAvx512(std::span<const std::int8_t> arr, std::int8_t x,
-                                              std::int8_t y) noexcept;
+                                              std::int8_t y,
+                                              const one_pass::PiecePass& start) noexcept;
 [[nodiscard]] one_pass::PiecePass PieceAvx512(std::span<const std::int16_t> arr, std::int16_t x,
-                                              std::int16_t y) noexcept;
+                                              std::int16_t y,
+                                              const one_pass::PiecePass& start) noexcept;
 [[nodiscard]] one_pass::PiecePass PieceAvx512(std::span<const std::int32_t> arr, std::int32_t x,
-                                              std::int32_t y) noexcept;
+                                              std::int32_t y,
+                                              const one_pass::PiecePass& start) noexcept;
 [[nodiscard]] one_pass::PiecePass PieceAvx512(std::span<const std::int64_t> arr, std::int64_t x,
-                                              std::int64_t y) noexcept;
+                                              std::int64_t y,
+                                              const one_pass::PiecePass& start) noexcept;
 
 // The same scans with 128-bit NEON vectors, on arm64, where every CPU has them.
 [[nodiscard]] Integer ScanNeon(std::span<const std::int8_t> arr, std::int8_t x,
@@ -115,13 +127,17 @@ template <class E>
 [[nodiscard]] Integer OnePassNeon(std::span<const std::int64_t> arr, std::int64_t x,
                                   std::int64_t y) noexcept;
 [[nodiscard]] one_pass::PiecePass PieceNeon(std::span<const std::int8_t> arr, std::int8_t x,
-                                            std::int8_t y) noexcept;
+                                            std::int8_t y,
+                                            const one_pass::PiecePass& start) noexcept;
 [[nodiscard]] one_pass::PiecePass PieceNeon(std::span<const std::int16_t> arr, std::int16_t x,
-                                            std::int16_t y) noexcept;
+                                            std::int16_t y,
+                                            const one_pass::PiecePass& start) noexcept;
 [[nodiscard]] one_pass::PiecePass PieceNeon(std::span<const std::int32_t> arr, std::int32_t x,
-                                            std::int32_t y) noexcept;
+                                            std::int32_t y,
+                                            const one_pass::PiecePass& start) noexcept;
 [[nodiscard]] one_pass::PiecePass PieceNeon(std::span<const std::int64_t> arr, std::int64_t x,
-                                            std::int64_t y) noexcept;
+                                            std::int64_t y,
+                                            const one_pass::PiecePass& start) noexcept;
 
 // Whether an operating system that enables the state components `xcr0` (the XCR0 register, as
 // xgetbv reads it) saves everything AVX2 code uses: the SSE and AVX state (bits 1 and 2).

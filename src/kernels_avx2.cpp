@@ -175,20 +175,24 @@ struct Avx2 {
   return generic::OnePass<avx2::Avx2<std::int64_t>>(arr, x, y);
 }
 [[gnu::target("avx2")]] one_pass::PiecePass PieceAvx2(std::span<const std::int8_t> arr,
-                                                      std::int8_t x, std::int8_t y) noexcept {
-  return generic::PieceOnePass<avx2::Avx2<std::int8_t>>(arr, x, y);
+                                                      std::int8_t x, std::int8_t y,
+                                                      const one_pass::PiecePass& start) noexcept {
+  return generic::PieceOnePass<avx2::Avx2<std::int8_t>>(arr, x, y, start);
 }
 [[gnu::target("avx2")]] one_pass::PiecePass PieceAvx2(std::span<const std::int16_t> arr,
-                                                      std::int16_t x, std::int16_t y) noexcept {
-  return generic::PieceOnePass<avx2::Avx2<std::int16_t>>(arr, x, y);
+                                                      std::int16_t x, std::int16_t y,
+                                                      const one_pass::PiecePass& start) noexcept {
+  return generic::PieceOnePass<avx2::Avx2<std::int16_t>>(arr, x, y, start);
 }
 [[gnu::target("avx2")]] one_pass::PiecePass PieceAvx2(std::span<const std::int32_t> arr,
-                                                      std::int32_t x, std::int32_t y) noexcept {
-  return generic::PieceOnePass<avx2::Avx2<std::int32_t>>(arr, x, y);
+                                                      std::int32_t x, std::int32_t y,
+                                                      const one_pass::PiecePass& start) noexcept {
+  return generic::PieceOnePass<avx2::Avx2<std::int32_t>>(arr, x, y, start);
 }
 [[gnu::target("avx2")]] one_pass::PiecePass PieceAvx2(std::span<const std::int64_t> arr,
-                                                      std::int64_t x, std::int64_t y) noexcept {
-  return generic::PieceOnePass<avx2::Avx2<std::int64_t>>(arr, x, y);
+                                                      std::int64_t x, std::int64_t y,
+                                                      const one_pass::PiecePass& start) noexcept {
+  return generic::PieceOnePass<avx2::Avx2<std::int64_t>>(arr, x, y, start);
 }
 
 }  // namespace mindist::internal

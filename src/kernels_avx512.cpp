@@ -195,20 +195,24 @@ struct Avx512 {
   return generic::OnePass<avx512::Avx512<std::int64_t>>(arr, x, y);
 }
 [[gnu::target("avx512f,avx512bw")]] one_pass::PiecePass PieceAvx512(
-    std::span<const std::int8_t> arr, std::int8_t x, std::int8_t y) noexcept {
-  return generic::PieceOnePass<avx512::Avx512<std::int8_t>>(arr, x, y);
+    std::span<const std::int8_t> arr, std::int8_t x, std::int8_t y,
+    const one_pass::PiecePass& start) noexcept {
+  return generic::PieceOnePass<avx512::Avx512<std::int8_t>>(arr, x, y, start);
 }
 [[gnu::target("avx512f,avx512bw")]] one_pass::PiecePass PieceAvx512(
-    std::span<const std::int16_t> arr, std::int16_t x, std::int16_t y) noexcept {
-  return generic::PieceOnePass<avx512::Avx512<std::int16_t>>(arr, x, y);
+    std::span<const std::int16_t> arr, std::int16_t x, std::int16_t y,
+    const one_pass::PiecePass& start) noexcept {
+  return generic::PieceOnePass<avx512::Avx512<std::int16_t>>(arr, x, y, start);
 }
 [[gnu::target("avx512f,avx512bw")]] one_pass::PiecePass PieceAvx512(
-    std::span<const std::int32_t> arr, std::int32_t x, std::int32_t y) noexcept {
-  return generic::PieceOnePass<avx512::Avx512<std::int32_t>>(arr, x, y);
+    std::span<const std::int32_t> arr, std::int32_t x, std::int32_t y,
+    const one_pass::PiecePass& start) noexcept {
+  return generic::PieceOnePass<avx512::Avx512<std::int32_t>>(arr, x, y, start);
 }
 [[gnu::target("avx512f,avx512bw")]] one_pass::PiecePass PieceAvx512(
-    std::span<const std::int64_t> arr, std::int64_t x, std::int64_t y) noexcept {
-  return generic::PieceOnePass<avx512::Avx512<std::int64_t>>(arr, x, y);
+    std::span<const std::int64_t> arr, std::int64_t x, std::int64_t y,
+    const one_pass::PiecePass& start) noexcept {
+  return generic::PieceOnePass<avx512::Avx512<std::int64_t>>(arr, x, y, start);
 }
 
 }  // namespace mindist::internal

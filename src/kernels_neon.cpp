@@ -198,21 +198,21 @@ Integer OnePassNeon(std::span<const std::int32_t> arr, std::int32_t x, std::int3
 Integer OnePassNeon(std::span<const std::int64_t> arr, std::int64_t x, std::int64_t y) noexcept {
   return generic::OnePass<neon::Neon<std::int64_t>>(arr, x, y);
 }
-one_pass::PiecePass PieceNeon(std::span<const std::int8_t> arr, std::int8_t x,
-                              std::int8_t y) noexcept {
-  return generic::PieceOnePass<neon::Neon<std::int8_t>>(arr, x, y);
+one_pass::PiecePass PieceNeon(std::span<const std::int8_t> arr, std::int8_t x, std::int8_t y,
+                              const one_pass::PiecePass& start) noexcept {
+  return generic::PieceOnePass<neon::Neon<std::int8_t>>(arr, x, y, start);
 }
-one_pass::PiecePass PieceNeon(std::span<const std::int16_t> arr, std::int16_t x,
-                              std::int16_t y) noexcept {
-  return generic::PieceOnePass<neon::Neon<std::int16_t>>(arr, x, y);
+one_pass::PiecePass PieceNeon(std::span<const std::int16_t> arr, std::int16_t x, std::int16_t y,
+                              const one_pass::PiecePass& start) noexcept {
+  return generic::PieceOnePass<neon::Neon<std::int16_t>>(arr, x, y, start);
 }
-one_pass::PiecePass PieceNeon(std::span<const std::int32_t> arr, std::int32_t x,
-                              std::int32_t y) noexcept {
-  return generic::PieceOnePass<neon::Neon<std::int32_t>>(arr, x, y);
+one_pass::PiecePass PieceNeon(std::span<const std::int32_t> arr, std::int32_t x, std::int32_t y,
+                              const one_pass::PiecePass& start) noexcept {
+  return generic::PieceOnePass<neon::Neon<std::int32_t>>(arr, x, y, start);
 }
-one_pass::PiecePass PieceNeon(std::span<const std::int64_t> arr, std::int64_t x,
-                              std::int64_t y) noexcept {
-  return generic::PieceOnePass<neon::Neon<std::int64_t>>(arr, x, y);
+one_pass::PiecePass PieceNeon(std::span<const std::int64_t> arr, std::int64_t x, std::int64_t y,
+                              const one_pass::PiecePass& start) noexcept {
+  return generic::PieceOnePass<neon::Neon<std::int64_t>>(arr, x, y, start);
 }
 
 }  // namespace mindist::internal

@@ -96,11 +96,10 @@ Integer ScanScalar(std::span<const E> arr, E x, E y) noexcept {
 namespace {
 
 // The portable one pass, as an S: one_pass::Pass for minDistOnePass, PiecePass for a piece's
-// summary.
+// summary; it goes on from `pass`, what was seen before `arr`.
 template <class S, class E>
-S PassOverScalar(std::span<const E> arr, E x, E y) noexcept {
+S PassOverScalar(std::span<const E> arr, E x, E y, S pass) noexcept {
   [[maybe_unused]] const ReadableRange range("scalar", arr);
-  S pass;
   const auto n = static_cast<Integer>(arr.size());
   for (Integer pos = 0; pos < n; ++pos) {
     one_pass::Step(pass, static_cast<std::uint64_t>(pos), Read(arr.data(), pos), x, y);
@@ -112,12 +111,13 @@ S PassOverScalar(std::span<const E> arr, E x, E y) noexcept {
 
 template <class E>
 Integer OnePassScalar(std::span<const E> arr, E x, E y) noexcept {
-  return static_cast<Integer>(PassOverScalar<one_pass::Pass>(arr, x, y).min_dist);
+  return static_cast<Integer>(PassOverScalar(arr, x, y, one_pass::Pass{}).min_dist);
 }
 
 template <class E>
-one_pass::PiecePass PieceScalar(std::span<const E> arr, E x, E y) noexcept {
-  return PassOverScalar<one_pass::PiecePass>(arr, x, y);
+one_pass::PiecePass PieceScalar(std::span<const E> arr, E x, E y,
+                                const one_pass::PiecePass& start) noexcept {
+  return PassOverScalar(arr, x, y, start);
 }
 
 namespace {
@@ -308,48 +308,71 @@ Integer Search(const T* arr, std::size_t length, Integer n, Integer x, Integer y
   return MinDistWith(scan, std::span<const T>(arr, length), n, x, y);
 }
 
-// The summary of the piece `arr` of `T` for `x` and `y`, made by the chosen kernel's piece scan of
-// T's width from its one-pass shortest count on, as minDistOnePass chooses its scan.
+// The summary of the piece `before` summarises followed by the piece `arr` of `T`, for `x` and
+// `y`: combine(before, the summary of `arr`). The chosen kernel's piece scan of T's width makes the
+// pass over `arr`, from its one-pass shortest count on, as minDistOnePass chooses its scan; the
+// pass goes on from where `before` last saw x and y and from its smallest distance, so that once
+// that is 1 a block costs no more than its masks. Past MaxInt every field is MaxInt.
 template <class T>
-::mindist_summary Summarize(const T* arr, std::size_t length, Integer x, Integer y) noexcept {
+::mindist_summary SummarizeAfter(const ::mindist_summary& before, const T* arr, std::size_t length,
+                                 Integer x, Integer y) noexcept {
   using E = ScanElement<T>;
-  constexpr auto kNone = ::mindist_summary{0, MaxInt, MaxInt, MaxInt, MaxInt, MaxInt};
-  const auto size = static_cast<std::uint64_t>(length);
-  ::mindist_summary summary = kNone;
-  summary.length = static_cast<Integer>(std::min<std::uint64_t>(size, MaxInt));
-  // A value T cannot hold is in no position, and then no pair qualifies; the other value's
-  // positions still belong in the summary, for the pieces beside this one. The pass then looks
-  // for that value alone, as both of its values.
+  using one_pass::Pass;
+  using one_pass::PiecePass;
   const bool holds_x = std::in_range<T>(x);
   const bool holds_y = std::in_range<T>(y);
-  if (length == 0 || (!holds_x && !holds_y)) return summary;
+  if (length == 0) return before;
+  const auto size = static_cast<std::uint64_t>(length);
+  auto clamp = [](std::uint64_t value) {
+    return static_cast<Integer>(std::min<std::uint64_t>(value, MaxInt));
+  };
   PieceScanOf<E> scan = PieceScalar<E>;
-  if (summary.length >= kShortestOnePassOfAny) {
+  if (clamp(size) >= kShortestOnePassOfAny) {
     const Kernel& kernel = ChosenKernel();
-    if (summary.length >= kernel.shortest_one_pass) scan = kernel.scans<T>().piece;
+    if (clamp(size) >= kernel.shortest_one_pass) scan = kernel.scans<T>().piece;
   }
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
   const std::span<const E> elements(reinterpret_cast<const E*>(arr), length);
   auto element = [](Integer value) { return static_cast<E>(static_cast<T>(value)); };
-  const one_pass::PiecePass pass =
-      scan(elements, element(holds_x ? x : y), element(holds_y ? y : x));
-  // Positions are below the length; past MaxInt every field is MaxInt.
-  auto clamp = [](std::uint64_t value) {
-    return static_cast<Integer>(std::min<std::uint64_t>(value, MaxInt));
+  const Summary left = FromC(before);
+  Summary right;
+  right.length = clamp(size);
+  // A value T cannot hold is in no position, and then no pair ends in this piece; the other
+  // value's positions still belong in the summary, for the pieces beside this one. The pass then
+  // looks for that value alone, as both of its values, from nothing.
+  if (!holds_x || !holds_y) {
+    if (!holds_x && !holds_y) return ToC(combine(left, right));
+    const Integer value = holds_x ? x : y;
+    const PiecePass pass = scan(elements, element(value), element(value), PiecePass{});
+    const Integer first = clamp(pass.first_x);
+    const Integer to_end = pass.last_x == Pass::kNotSeen ? MaxInt : clamp(size - pass.last_x);
+    (holds_x ? right.first_x : right.first_y) = first;
+    (holds_x ? right.x_to_end : right.y_to_end) = to_end;
+    return ToC(combine(left, right));
+  }
+  // Where `before` last saw a value, as a position before this piece's start (an unsigned integer
+  // below zero, from which every position of the piece is that much further), or not seen.
+  auto last_before = [](Integer to_end) {
+    return to_end == MaxInt ? Pass::kNotSeen
+                            : std::uint64_t{0} - static_cast<std::uint64_t>(to_end);
   };
+  PiecePass start;
+  start.last_x = last_before(left.x_to_end);
+  start.last_y = last_before(left.y_to_end);
+  start.min_dist = static_cast<std::uint64_t>(left.min_dist);
+  const PiecePass pass = scan(elements, element(x), element(y), start);
+  // Once the smallest distance is 1, x and y have both been seen, so the first positions the
+  // pass may have left unset are those of `before`.
   auto to_end = [&](std::uint64_t last) {
-    return last == one_pass::Pass::kNotSeen ? MaxInt : clamp(size - last);
+    return last == Pass::kNotSeen ? MaxInt : clamp(size - last);
   };
-  if (holds_x) {
-    summary.first_x = clamp(pass.first_x);
-    summary.x_to_end = to_end(pass.last_x);
-  }
-  if (holds_y) {
-    summary.first_y = clamp(pass.first_y);
-    summary.y_to_end = to_end(pass.last_y);
-  }
-  if (holds_x && holds_y) summary.min_dist = clamp(pass.min_dist);
-  return summary;
+  right.first_x = clamp(pass.first_x);
+  right.first_y = clamp(pass.first_y);
+  Summary whole = combine(left, right);
+  whole.x_to_end = to_end(pass.last_x);
+  whole.y_to_end = to_end(pass.last_y);
+  whole.min_dist = clamp(pass.min_dist);
+  return ToC(whole);
 }
 
 }  // namespace
@@ -357,6 +380,10 @@ template <class T>
 
 // The compiled interface, declared in <mindist/search.h>; minDist and minDistOnePass are inline
 // forms of it. Functions with C linkage are the same functions in any namespace.
+namespace {
+constexpr ::mindist_summary kEmptySummary = MINDIST_EMPTY_SUMMARY;
+}  // namespace
+
 extern "C" {
 Integer mindist_min_dist(const std::int64_t* arr, std::size_t length, Integer n, Integer x,
                          Integer y) noexcept {
@@ -424,35 +451,67 @@ Integer mindist_min_dist_one_pass_u8(const std::uint8_t* arr, std::size_t length
 }
 ::mindist_summary mindist_summarize(const std::int64_t* arr, std::size_t length, Integer x,
                                     Integer y) noexcept {
-  return internal::Summarize<std::int64_t>(arr, length, x, y);
+  return internal::SummarizeAfter<std::int64_t>(kEmptySummary, arr, length, x, y);
+}
+::mindist_summary mindist_summarize_after(::mindist_summary before, const std::int64_t* arr,
+                                          std::size_t length, Integer x, Integer y) noexcept {
+  return internal::SummarizeAfter<std::int64_t>(before, arr, length, x, y);
 }
 ::mindist_summary mindist_summarize_u64(const std::uint64_t* arr, std::size_t length, Integer x,
                                         Integer y) noexcept {
-  return internal::Summarize<std::uint64_t>(arr, length, x, y);
+  return internal::SummarizeAfter<std::uint64_t>(kEmptySummary, arr, length, x, y);
+}
+::mindist_summary mindist_summarize_after_u64(::mindist_summary before, const std::uint64_t* arr,
+                                              std::size_t length, Integer x, Integer y) noexcept {
+  return internal::SummarizeAfter<std::uint64_t>(before, arr, length, x, y);
 }
 ::mindist_summary mindist_summarize_i32(const std::int32_t* arr, std::size_t length, Integer x,
                                         Integer y) noexcept {
-  return internal::Summarize<std::int32_t>(arr, length, x, y);
+  return internal::SummarizeAfter<std::int32_t>(kEmptySummary, arr, length, x, y);
+}
+::mindist_summary mindist_summarize_after_i32(::mindist_summary before, const std::int32_t* arr,
+                                              std::size_t length, Integer x, Integer y) noexcept {
+  return internal::SummarizeAfter<std::int32_t>(before, arr, length, x, y);
 }
 ::mindist_summary mindist_summarize_u32(const std::uint32_t* arr, std::size_t length, Integer x,
                                         Integer y) noexcept {
-  return internal::Summarize<std::uint32_t>(arr, length, x, y);
+  return internal::SummarizeAfter<std::uint32_t>(kEmptySummary, arr, length, x, y);
+}
+::mindist_summary mindist_summarize_after_u32(::mindist_summary before, const std::uint32_t* arr,
+                                              std::size_t length, Integer x, Integer y) noexcept {
+  return internal::SummarizeAfter<std::uint32_t>(before, arr, length, x, y);
 }
 ::mindist_summary mindist_summarize_i16(const std::int16_t* arr, std::size_t length, Integer x,
                                         Integer y) noexcept {
-  return internal::Summarize<std::int16_t>(arr, length, x, y);
+  return internal::SummarizeAfter<std::int16_t>(kEmptySummary, arr, length, x, y);
+}
+::mindist_summary mindist_summarize_after_i16(::mindist_summary before, const std::int16_t* arr,
+                                              std::size_t length, Integer x, Integer y) noexcept {
+  return internal::SummarizeAfter<std::int16_t>(before, arr, length, x, y);
 }
 ::mindist_summary mindist_summarize_u16(const std::uint16_t* arr, std::size_t length, Integer x,
                                         Integer y) noexcept {
-  return internal::Summarize<std::uint16_t>(arr, length, x, y);
+  return internal::SummarizeAfter<std::uint16_t>(kEmptySummary, arr, length, x, y);
+}
+::mindist_summary mindist_summarize_after_u16(::mindist_summary before, const std::uint16_t* arr,
+                                              std::size_t length, Integer x, Integer y) noexcept {
+  return internal::SummarizeAfter<std::uint16_t>(before, arr, length, x, y);
 }
 ::mindist_summary mindist_summarize_i8(const std::int8_t* arr, std::size_t length, Integer x,
                                        Integer y) noexcept {
-  return internal::Summarize<std::int8_t>(arr, length, x, y);
+  return internal::SummarizeAfter<std::int8_t>(kEmptySummary, arr, length, x, y);
+}
+::mindist_summary mindist_summarize_after_i8(::mindist_summary before, const std::int8_t* arr,
+                                             std::size_t length, Integer x, Integer y) noexcept {
+  return internal::SummarizeAfter<std::int8_t>(before, arr, length, x, y);
 }
 ::mindist_summary mindist_summarize_u8(const std::uint8_t* arr, std::size_t length, Integer x,
                                        Integer y) noexcept {
-  return internal::Summarize<std::uint8_t>(arr, length, x, y);
+  return internal::SummarizeAfter<std::uint8_t>(kEmptySummary, arr, length, x, y);
+}
+::mindist_summary mindist_summarize_after_u8(::mindist_summary before, const std::uint8_t* arr,
+                                             std::size_t length, Integer x, Integer y) noexcept {
+  return internal::SummarizeAfter<std::uint8_t>(before, arr, length, x, y);
 }
 ::mindist_summary mindist_combine(::mindist_summary left, ::mindist_summary right) noexcept {
   return internal::ToC(combine(internal::FromC(left), internal::FromC(right)));

@@ -33,5 +33,6 @@ expected=$(awk -v none=9223372036854775807 'BEGIN { best = none; x = -1; y = -1 
   $1 == 6 { if (x >= 0 && NR - x < best) best = NR - x; y = NR }
   END { print best }' "$work/values.txt")
 actual=$("$@" "$work/values.bin") || fail "the example exited with status $? (printed '$actual')"
+actual=${actual%$'\r'}  # a Windows program's line ends in CR LF
 [ "$actual" = "$expected" ] || fail "the example printed '$actual', awk found $expected"
 echo "ok: $actual, from the stream and from one minDistOnePass over the file"

@@ -286,7 +286,7 @@ TYPED_TEST(Pieces, EveryKernelsPassMatchesAPlainLoop) {
     const auto y = static_cast<E>(static_cast<T>(drawn.y));
     for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
       if (!kernel.supported()) continue;
-      const PiecePass got = kernel.scans<T>().piece(elements, x, y);
+      const PiecePass got = kernel.scans<T>().piece(elements, x, y, PiecePass{});
       if (Text(got) != Text(want)) {
         ++failures;
         ADD_FAILURE() << kernel.name << ": " << Text(got) << ", the loop says " << Text(want)

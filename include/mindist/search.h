@@ -135,6 +135,36 @@ struct mindist_summary mindist_summarize_u32(const uint32_t* arr, size_t length,
 struct mindist_summary mindist_summarize_u64(const uint64_t* arr, size_t length, int64_t x,
                                              int64_t y) MINDIST_NOEXCEPT;
 
+// Returns `mindist_combine(before, mindist_summarize(arr, length, x, y))`, with the suffixes of the
+// element types likewise, where `before` is a summary made for the same `x` and `y`: the summary
+// of a sequence so far followed by its next piece, the step of a stream of pieces. The pass over
+// `arr` goes on from what `before` says, so that once the smallest distance so far is 1 the piece
+// costs less than a summary of its own.
+struct mindist_summary mindist_summarize_after(struct mindist_summary before, const int64_t* arr,
+                                               size_t length, int64_t x,
+                                               int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_after_i8(struct mindist_summary before, const int8_t* arr,
+                                                  size_t length, int64_t x,
+                                                  int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_after_u8(struct mindist_summary before, const uint8_t* arr,
+                                                  size_t length, int64_t x,
+                                                  int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_after_i16(struct mindist_summary before,
+                                                   const int16_t* arr, size_t length, int64_t x,
+                                                   int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_after_u16(struct mindist_summary before,
+                                                   const uint16_t* arr, size_t length, int64_t x,
+                                                   int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_after_i32(struct mindist_summary before,
+                                                   const int32_t* arr, size_t length, int64_t x,
+                                                   int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_after_u32(struct mindist_summary before,
+                                                   const uint32_t* arr, size_t length, int64_t x,
+                                                   int64_t y) MINDIST_NOEXCEPT;
+struct mindist_summary mindist_summarize_after_u64(struct mindist_summary before,
+                                                   const uint64_t* arr, size_t length, int64_t x,
+                                                   int64_t y) MINDIST_NOEXCEPT;
+
 // Returns the summary of a piece made of the piece summarised by `left` followed at once by the
 // piece summarised by `right`, both summarised for the same `x` and `y`.
 struct mindist_summary mindist_combine(struct mindist_summary left,

@@ -89,7 +89,7 @@ concept ElementSequence = std::ranges::contiguous_range<R> && std::ranges::sized
 
 namespace internal {
 
-// The compiled interface's two searches and its summary for elements of `kBytes` bytes, signed or
+// The compiled interface's two searches and its summaries for elements of `kBytes` bytes, signed or
 // not.
 template <std::size_t kBytes, bool kSigned>
 struct CSearches;
@@ -99,6 +99,7 @@ struct CSearches<1, true> {
   static constexpr auto kMinDist = ::mindist_min_dist_i8;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_i8;
   static constexpr auto kSummarize = ::mindist_summarize_i8;
+  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_i8;
 };
 template <>
 struct CSearches<1, false> {
@@ -106,6 +107,7 @@ struct CSearches<1, false> {
   static constexpr auto kMinDist = ::mindist_min_dist_u8;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u8;
   static constexpr auto kSummarize = ::mindist_summarize_u8;
+  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_u8;
 };
 template <>
 struct CSearches<2, true> {
@@ -113,6 +115,7 @@ struct CSearches<2, true> {
   static constexpr auto kMinDist = ::mindist_min_dist_i16;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_i16;
   static constexpr auto kSummarize = ::mindist_summarize_i16;
+  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_i16;
 };
 template <>
 struct CSearches<2, false> {
@@ -120,6 +123,7 @@ struct CSearches<2, false> {
   static constexpr auto kMinDist = ::mindist_min_dist_u16;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u16;
   static constexpr auto kSummarize = ::mindist_summarize_u16;
+  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_u16;
 };
 template <>
 struct CSearches<4, true> {
@@ -127,6 +131,7 @@ struct CSearches<4, true> {
   static constexpr auto kMinDist = ::mindist_min_dist_i32;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_i32;
   static constexpr auto kSummarize = ::mindist_summarize_i32;
+  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_i32;
 };
 template <>
 struct CSearches<4, false> {
@@ -134,6 +139,7 @@ struct CSearches<4, false> {
   static constexpr auto kMinDist = ::mindist_min_dist_u32;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u32;
   static constexpr auto kSummarize = ::mindist_summarize_u32;
+  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_u32;
 };
 template <>
 struct CSearches<8, true> {
@@ -141,6 +147,7 @@ struct CSearches<8, true> {
   static constexpr auto kMinDist = ::mindist_min_dist;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass;
   static constexpr auto kSummarize = ::mindist_summarize;
+  static constexpr auto kSummarizeAfter = ::mindist_summarize_after;
 };
 template <>
 struct CSearches<8, false> {
@@ -148,6 +155,7 @@ struct CSearches<8, false> {
   static constexpr auto kMinDist = ::mindist_min_dist_u64;
   static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u64;
   static constexpr auto kSummarize = ::mindist_summarize_u64;
+  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_u64;
 };
 
 // The searches for the element type of `R`: the ones of its size and signedness.
@@ -287,9 +295,13 @@ class Stream {
   // Takes in `piece`, the next piece of the sequence, which is read only during the call.
   template <ElementSequence R>
   void append(const R& piece) noexcept {
-    summary_ = combine(summary_, summarize(piece, x_, y_));
+    summary_ = internal::FromC(internal::CSearchesOf<R>::kSummarizeAfter(
+        internal::ToC(summary_), internal::CData(piece), std::ranges::size(piece), x_, y_));
   }
-  void append(Sequence piece) noexcept { summary_ = combine(summary_, summarize(piece, x_, y_)); }
+  void append(Sequence piece) noexcept {
+    summary_ = internal::FromC(
+        ::mindist_summarize_after(internal::ToC(summary_), piece.data(), piece.size(), x_, y_));
+  }
 
   // minDistOnePass over every piece taken in so far, joined in order; MaxInt before the first.
   [[nodiscard]] constexpr Integer answer() const noexcept { return summary_.min_dist; }

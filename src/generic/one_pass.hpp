@@ -55,11 +55,11 @@ template <class P, class S>
 }
 
 // The pass over the whole of `arr`, as an S: one_pass::Pass for minDistOnePass's scan (OnePass
-// below), PiecePass for a piece's summary.
+// below), PiecePass for a piece's summary; it goes on from `pass`, what was seen before `arr`.
 template <class P, class S>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline S PassOver(std::span<const typename P::Element> arr,
                                                            typename P::Element x,
-                                                           typename P::Element y) noexcept {
+                                                           typename P::Element y, S pass) noexcept {
   constexpr Integer kBlock = 64;
   constexpr auto kBlockVectors = static_cast<std::size_t>(kBlock / P::kLanes);
   [[maybe_unused]] const ReadableRange range(P::kName, arr);
@@ -67,7 +67,6 @@ template <class P, class S>
   const auto n = static_cast<Integer>(arr.size());
   const typename P::Vector all_x = P::Splat(x);
   const typename P::Vector all_y = P::Splat(y);
-  S pass;
   Integer pos = std::min(n, ToBoundary<P>(data));
   if (pos > 0) TakeShort<P>(pass, data, 0, pos, x, y, all_x, all_y);
   bool quiet = false;  // whether the last block held neither value
@@ -92,17 +91,18 @@ template <class P>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer OnePass(
     std::span<const typename P::Element> arr, typename P::Element x,
     typename P::Element y) noexcept {
-  return static_cast<Integer>(PassOver<P, one_pass::Pass>(arr, x, y).min_dist);
+  return static_cast<Integer>(PassOver<P>(arr, x, y, one_pass::Pass{}).min_dist);
 }
 
-// The pass over the piece `arr` that its summary is made from (a PieceScan, kernels.hpp).
+// The pass over the piece `arr` that its summary is made from, going on from `start` (a
+// PieceScan, kernels.hpp).
 template <class P>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline one_pass::PiecePass PieceOnePass(
-    std::span<const typename P::Element> arr, typename P::Element x,
-    typename P::Element y) noexcept {
+    std::span<const typename P::Element> arr, typename P::Element x, typename P::Element y,
+    const one_pass::PiecePass& start) noexcept {
   // Returned as a copy: the pass itself then lives in registers, where made straight in the
   // caller's return slot it was kept in memory, every block storing to it and reloading it.
-  one_pass::PiecePass pass = PassOver<P, one_pass::PiecePass>(arr, x, y);
+  one_pass::PiecePass pass = PassOver<P>(arr, x, y, start);
   return one_pass::PiecePass(pass);
 }
 
