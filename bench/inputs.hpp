@@ -4,6 +4,7 @@
 #ifndef MINDIST_BENCH_INPUTS_HPP_
 #define MINDIST_BENCH_INPUTS_HPP_
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <mindist/search.hpp>
@@ -56,8 +57,9 @@ struct Input {
 };
 
 // The inputs of the one-pass benchmarks.
-inline constexpr Input kOnePassInputs[] = {
-    {"Random0to15", Random}, {"WorstAlternating", Alternating}, {"NoMatch", NoMatch}};
+inline constexpr std::array kOnePassInputs = {Input{"Random0to15", Random},
+                                              Input{"WorstAlternating", Alternating},
+                                              Input{"NoMatch", NoMatch}};
 
 // The largest count of the one-pass benchmarks: 2^24, or 2^26 (512 MiB of Integers, slow to set
 // up) when the arguments have --mindist_largest, which is removed from them because Google

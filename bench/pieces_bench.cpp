@@ -50,8 +50,9 @@ const std::vector<Integer>& Cached(const Input& input, Integer n) {
   return it->second;
 }
 
-// Whether some search gave another result than minDistOnePass, which makes the run fail.
-bool mismatched = false;
+// Whether some search gave another result than minDistOnePass, which makes the run fail: set by
+// the benchmarks, read by main once they have run.
+bool mismatched = false;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 // Registers input/contender/n: `search` over the first n positions of `input`'s sequence, on at
 // most `threads` threads when that is not zero. A search (not a read, `is_search` false) must

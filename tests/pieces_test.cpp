@@ -151,7 +151,9 @@ Drawn<T> Draw(Random& rng, bool any_query) {
     }
   }
   drawn.arr = std::span<const T>(drawn.storage).subspan(offset);
+  // NOLINTNEXTLINE(bugprone-signed-char-misuse,cert-str34-c): 8-bit elements are integers here
   drawn.x = static_cast<Integer>(x);
+  // NOLINTNEXTLINE(bugprone-signed-char-misuse,cert-str34-c)
   drawn.y = static_cast<Integer>(y);
   if (any_query && Uniform(rng, 0, 7) == 0) {
     // Outside T's range where T has no such value: one of these is always outside.
@@ -440,7 +442,7 @@ TEST(Summaries, EmptyPiecesAndValuesOutsideTheType) {
   const std::array<std::int8_t, 2> signed_bytes = {44, 44};  // 300 - 256 is 44
   const std::array<std::uint64_t, 2> large = {std::uint64_t{1} << 63, 1};
   const struct {
-    const char* name;
+    const char* name = "";
     Summary got;
     Summary want;
   } kCases[] = {
@@ -467,7 +469,7 @@ TEST(Summaries, FieldsSaturateAtMaxInt) {
   constexpr Integer kHalf = MaxInt / 2 + 10;
   constexpr Summary kNearPair = {10, 4, 6, 6, 4, 2};  // x at 4, y at 6
   const struct {
-    const char* name;
+    const char* name = "";
     Summary got;
     Summary want;
   } kCases[] = {

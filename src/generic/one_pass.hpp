@@ -103,7 +103,7 @@ template <class P>
   // Returned as a copy: the pass itself then lives in registers, where made straight in the
   // caller's return slot it was kept in memory, every block storing to it and reloading it.
   one_pass::PiecePass pass = PassOver<P>(arr, x, y, start);
-  return one_pass::PiecePass(pass);
+  return one_pass::PiecePass{pass};
 }
 
 }  // namespace mindist::internal::generic
