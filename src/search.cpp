@@ -366,13 +366,13 @@ template <class T>
   auto to_end = [&](std::uint64_t last) {
     return last == Pass::kNotSeen ? MaxInt : clamp(size - last);
   };
-  right.first_x = clamp(pass.first_x);
-  right.first_y = clamp(pass.first_y);
-  Summary whole = combine(left, right);
-  whole.x_to_end = to_end(pass.last_x);
-  whole.y_to_end = to_end(pass.last_y);
-  whole.min_dist = clamp(pass.min_dist);
-  return ToC(whole);
+  // What combine(left, the piece's own summary) gives, from the pass that went on from `left`.
+  return {AddSaturated(left.length, right.length),
+          std::min(left.first_x, AddSaturated(left.length, clamp(pass.first_x))),
+          std::min(left.first_y, AddSaturated(left.length, clamp(pass.first_y))),
+          to_end(pass.last_x),
+          to_end(pass.last_y),
+          clamp(pass.min_dist)};
 }
 
 }  // namespace
