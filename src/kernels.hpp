@@ -167,9 +167,8 @@ inline constexpr Features kAvx512 = 1U << 1;
 // One kernel's two scans of sequences of `E`.
 template <class E>
 struct ScansOf {
-  ScanOf<E> scan;        // minDist's, pair by pair
-  ScanOf<E> one_pass;    // minDistOnePass's
-  PieceScanOf<E> piece;  // the pass a piece's summary is made from
+  ScanOf<E> scan;      // minDist's, pair by pair
+  ScanOf<E> one_pass;  // minDistOnePass's
 };
 
 // One instruction set's scans for every element width, what they need and from which counts the
@@ -206,6 +205,34 @@ struct Kernel {
     }
   }
 };
+
+// One kernel's piece scans, the passes a piece's summary is made from, for every element width.
+struct PieceScans {
+  PieceScanOf<std::int8_t> i8;
+  PieceScanOf<std::int16_t> i16;
+  PieceScanOf<std::int32_t> i32;
+  PieceScanOf<std::int64_t> i64;
+
+  // The piece scan of sequences of `T`'s width, any integer type of 8 to 64 bits.
+  template <class T>
+  [[nodiscard]] constexpr PieceScanOf<ScanElement<T>> of() const noexcept {
+    if constexpr (sizeof(T) == 1) {
+      return i8;
+    } else if constexpr (sizeof(T) == 2) {
+      return i16;
+    } else if constexpr (sizeof(T) == 4) {
+      return i32;
+    } else {
+      static_assert(sizeof(T) == 8);
+      return i64;
+    }
+  }
+};
+
+// Each kernel's piece scans, in the order of Kernels(). They are a table of their own, in the
+// summaries' source file, so that a program that makes no summary links none of their function
+// pointers, each of which the dynamic loader would relocate at every start.
+[[nodiscard]] std::span<const PieceScans> PieceScansOfKernels() noexcept;
 
 // Every kernel built into the library, the portable one first. FastestSupported takes the last
 // one the CPU supports: on long sequences each kernel was faster than those before it, or level

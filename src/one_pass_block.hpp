@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <limits>
 #include <mindist/search.hpp>
+#include <span>
 #include <type_traits>
+
+#include "checked_reads.hpp"
 
 namespace mindist::internal::one_pass {
 
@@ -136,6 +139,23 @@ template <class S>
       break;
     }
   }
+}
+
+// The portable one pass over `arr`, as an S: Pass for minDistOnePass, PiecePass for a piece's
+// summary; it goes on from `pass`, what was seen before `arr`. A position holding x is a partner
+// for the y seen last before it, and one holding y for the x seen last; both distances are taken
+// from the positions as they stood before this one, so that with x == y a position never pairs
+// with itself (Step, which the vector passes use for their single positions too). The choices are
+// plain conditional expressions, which the compiler may turn into branches on whether a position
+// holds x or y.
+template <class S, class E>
+[[nodiscard]] S PassOverScalar(std::span<const E> arr, E x, E y, S pass) noexcept {
+  [[maybe_unused]] const ReadableRange range("scalar", arr);
+  const auto n = static_cast<Integer>(arr.size());
+  for (Integer pos = 0; pos < n; ++pos) {
+    Step(pass, static_cast<std::uint64_t>(pos), Read(arr.data(), pos), x, y);
+  }
+  return pass;
 }
 
 }  // namespace mindist::internal::one_pass

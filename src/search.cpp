@@ -88,36 +88,10 @@ Integer ScanScalar(std::span<const E> arr, E x, E y) noexcept {
   return min_dist;
 }
 
-// Walks the positions once. A position holding x is a partner for the y seen last before it, and
-// one holding y for the x seen last; both distances are taken from the positions as they stood
-// before this one, so that with x == y a position never pairs with itself (one_pass::Step, which
-// the vector passes use for their single positions too). The choices are plain conditional
-// expressions, which the compiler may turn into branches on whether a position holds x or y.
-namespace {
-
-// The portable one pass, as an S: one_pass::Pass for minDistOnePass, PiecePass for a piece's
-// summary; it goes on from `pass`, what was seen before `arr`.
-template <class S, class E>
-S PassOverScalar(std::span<const E> arr, E x, E y, S pass) noexcept {
-  [[maybe_unused]] const ReadableRange range("scalar", arr);
-  const auto n = static_cast<Integer>(arr.size());
-  for (Integer pos = 0; pos < n; ++pos) {
-    one_pass::Step(pass, static_cast<std::uint64_t>(pos), Read(arr.data(), pos), x, y);
-  }
-  return pass;
-}
-
-}  // namespace
-
+// Walks the positions once (one_pass::PassOverScalar).
 template <class E>
 Integer OnePassScalar(std::span<const E> arr, E x, E y) noexcept {
-  return static_cast<Integer>(PassOverScalar(arr, x, y, one_pass::Pass{}).min_dist);
-}
-
-template <class E>
-one_pass::PiecePass PieceScalar(std::span<const E> arr, E x, E y,
-                                const one_pass::PiecePass& start) noexcept {
-  return PassOverScalar(arr, x, y, start);
+  return static_cast<Integer>(one_pass::PassOverScalar(arr, x, y, one_pass::Pass{}).min_dist);
 }
 
 namespace {
@@ -136,20 +110,20 @@ constexpr std::array kKernels = {
            "nothing",
            0,
            0,
-           {ScanScalar<std::int8_t>, OnePassScalar<std::int8_t>, PieceScalar<std::int8_t>},
-           {ScanScalar<std::int16_t>, OnePassScalar<std::int16_t>, PieceScalar<std::int16_t>},
-           {ScanScalar<std::int32_t>, OnePassScalar<std::int32_t>, PieceScalar<std::int32_t>},
-           {ScanScalar<std::int64_t>, OnePassScalar<std::int64_t>, PieceScalar<std::int64_t>}},
+           {ScanScalar<std::int8_t>, OnePassScalar<std::int8_t>},
+           {ScanScalar<std::int16_t>, OnePassScalar<std::int16_t>},
+           {ScanScalar<std::int32_t>, OnePassScalar<std::int32_t>},
+           {ScanScalar<std::int64_t>, OnePassScalar<std::int64_t>}},
 #if defined(MINDIST_AVX2_KERNEL)
     Kernel{"avx2",
            kAvx2,
            "AVX and AVX2, with the operating system saving the AVX registers",
            16,
            12,
-           {ScanAvx2, OnePassAvx2, PieceAvx2},
-           {ScanAvx2, OnePassAvx2, PieceAvx2},
-           {ScanAvx2, OnePassAvx2, PieceAvx2},
-           {ScanAvx2, OnePassAvx2, PieceAvx2}},
+           {ScanAvx2, OnePassAvx2},
+           {ScanAvx2, OnePassAvx2},
+           {ScanAvx2, OnePassAvx2},
+           {ScanAvx2, OnePassAvx2}},
 #endif
 #if defined(MINDIST_AVX512_KERNEL)
     Kernel{"avx512",
@@ -158,10 +132,10 @@ constexpr std::array kKernels = {
            "registers",
            16,
            12,
-           {ScanAvx512, OnePassAvx512, PieceAvx512},
-           {ScanAvx512, OnePassAvx512, PieceAvx512},
-           {ScanAvx512, OnePassAvx512, PieceAvx512},
-           {ScanAvx512, OnePassAvx512, PieceAvx512}},
+           {ScanAvx512, OnePassAvx512},
+           {ScanAvx512, OnePassAvx512},
+           {ScanAvx512, OnePassAvx512},
+           {ScanAvx512, OnePassAvx512}},
 #endif
 #if defined(MINDIST_NEON_KERNEL)
     // Set from instruction counts under qemu-aarch64, since no arm64 hardware was at hand. Pair
@@ -175,10 +149,10 @@ constexpr std::array kKernels = {
            "NEON, which every AArch64 CPU has",
            16,
            64,
-           {ScanNeon, OnePassNeon, PieceNeon},
-           {ScanNeon, OnePassNeon, PieceNeon},
-           {ScanNeon, OnePassNeon, PieceNeon},
-           {ScanNeon, OnePassNeon, PieceNeon}},
+           {ScanNeon, OnePassNeon},
+           {ScanNeon, OnePassNeon},
+           {ScanNeon, OnePassNeon},
+           {ScanNeon, OnePassNeon}},
 #endif
 };
 
@@ -308,82 +282,11 @@ Integer Search(const T* arr, std::size_t length, Integer n, Integer x, Integer y
   return MinDistWith(scan, std::span<const T>(arr, length), n, x, y);
 }
 
-// The summary of the piece `before` summarises followed by the piece `arr` of `T`, for `x` and
-// `y`: combine(before, the summary of `arr`). The chosen kernel's piece scan of T's width makes the
-// pass over `arr`, from its one-pass shortest count on, as minDistOnePass chooses its scan; the
-// pass goes on from where `before` last saw x and y and from its smallest distance, so that once
-// that is 1 a block costs no more than its masks. Past MaxInt every field is MaxInt.
-template <class T>
-::mindist_summary SummarizeAfter(const ::mindist_summary& before, const T* arr, std::size_t length,
-                                 Integer x, Integer y) noexcept {
-  using E = ScanElement<T>;
-  using one_pass::Pass;
-  using one_pass::PiecePass;
-  const bool holds_x = std::in_range<T>(x);
-  const bool holds_y = std::in_range<T>(y);
-  if (length == 0) return before;
-  const auto size = static_cast<std::uint64_t>(length);
-  auto clamp = [](std::uint64_t value) {
-    return static_cast<Integer>(std::min<std::uint64_t>(value, MaxInt));
-  };
-  PieceScanOf<E> scan = PieceScalar<E>;
-  if (clamp(size) >= kShortestOnePassOfAny) {
-    const Kernel& kernel = ChosenKernel();
-    if (clamp(size) >= kernel.shortest_one_pass) scan = kernel.scans<T>().piece;
-  }
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
-  const std::span<const E> elements(reinterpret_cast<const E*>(arr), length);
-  auto element = [](Integer value) { return static_cast<E>(static_cast<T>(value)); };
-  const Summary left = FromC(before);
-  Summary right;
-  right.length = clamp(size);
-  // A value T cannot hold is in no position, and then no pair ends in this piece; the other
-  // value's positions still belong in the summary, for the pieces beside this one. The pass then
-  // looks for that value alone, as both of its values, from nothing.
-  if (!holds_x || !holds_y) {
-    if (!holds_x && !holds_y) return ToC(combine(left, right));
-    const Integer value = holds_x ? x : y;
-    const PiecePass pass = scan(elements, element(value), element(value), PiecePass{});
-    const Integer first = clamp(pass.first_x);
-    const Integer to_end = pass.last_x == Pass::kNotSeen ? MaxInt : clamp(size - pass.last_x);
-    (holds_x ? right.first_x : right.first_y) = first;
-    (holds_x ? right.x_to_end : right.y_to_end) = to_end;
-    return ToC(combine(left, right));
-  }
-  // Where `before` last saw a value, as a position before this piece's start (an unsigned integer
-  // below zero, from which every position of the piece is that much further), or not seen.
-  auto last_before = [](Integer to_end) {
-    return to_end == MaxInt ? Pass::kNotSeen
-                            : std::uint64_t{0} - static_cast<std::uint64_t>(to_end);
-  };
-  PiecePass start;
-  start.last_x = last_before(left.x_to_end);
-  start.last_y = last_before(left.y_to_end);
-  start.min_dist = static_cast<std::uint64_t>(left.min_dist);
-  const PiecePass pass = scan(elements, element(x), element(y), start);
-  // Once the smallest distance is 1, x and y have both been seen, so the first positions the
-  // pass may have left unset are those of `before`.
-  auto to_end = [&](std::uint64_t last) {
-    return last == Pass::kNotSeen ? MaxInt : clamp(size - last);
-  };
-  // What combine(left, the piece's own summary) gives, from the pass that went on from `left`.
-  return {AddSaturated(left.length, right.length),
-          std::min(left.first_x, AddSaturated(left.length, clamp(pass.first_x))),
-          std::min(left.first_y, AddSaturated(left.length, clamp(pass.first_y))),
-          to_end(pass.last_x),
-          to_end(pass.last_y),
-          clamp(pass.min_dist)};
-}
-
 }  // namespace
 }  // namespace internal
 
 // The compiled interface, declared in <mindist/search.h>; minDist and minDistOnePass are inline
 // forms of it. Functions with C linkage are the same functions in any namespace.
-namespace {
-constexpr ::mindist_summary kEmptySummary = MINDIST_EMPTY_SUMMARY;
-}  // namespace
-
 extern "C" {
 Integer mindist_min_dist(const std::int64_t* arr, std::size_t length, Integer n, Integer x,
                          Integer y) noexcept {
@@ -448,73 +351,6 @@ Integer mindist_min_dist_u8(const std::uint8_t* arr, std::size_t length, Integer
 Integer mindist_min_dist_one_pass_u8(const std::uint8_t* arr, std::size_t length, Integer n,
                                      Integer x, Integer y) noexcept {
   return internal::Search<std::uint8_t, true>(arr, length, n, x, y);
-}
-::mindist_summary mindist_summarize(const std::int64_t* arr, std::size_t length, Integer x,
-                                    Integer y) noexcept {
-  return internal::SummarizeAfter<std::int64_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after(::mindist_summary before, const std::int64_t* arr,
-                                          std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::int64_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_u64(const std::uint64_t* arr, std::size_t length, Integer x,
-                                        Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint64_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_u64(::mindist_summary before, const std::uint64_t* arr,
-                                              std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint64_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_i32(const std::int32_t* arr, std::size_t length, Integer x,
-                                        Integer y) noexcept {
-  return internal::SummarizeAfter<std::int32_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_i32(::mindist_summary before, const std::int32_t* arr,
-                                              std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::int32_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_u32(const std::uint32_t* arr, std::size_t length, Integer x,
-                                        Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint32_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_u32(::mindist_summary before, const std::uint32_t* arr,
-                                              std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint32_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_i16(const std::int16_t* arr, std::size_t length, Integer x,
-                                        Integer y) noexcept {
-  return internal::SummarizeAfter<std::int16_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_i16(::mindist_summary before, const std::int16_t* arr,
-                                              std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::int16_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_u16(const std::uint16_t* arr, std::size_t length, Integer x,
-                                        Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint16_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_u16(::mindist_summary before, const std::uint16_t* arr,
-                                              std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint16_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_i8(const std::int8_t* arr, std::size_t length, Integer x,
-                                       Integer y) noexcept {
-  return internal::SummarizeAfter<std::int8_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_i8(::mindist_summary before, const std::int8_t* arr,
-                                             std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::int8_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_u8(const std::uint8_t* arr, std::size_t length, Integer x,
-                                       Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint8_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_u8(::mindist_summary before, const std::uint8_t* arr,
-                                             std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint8_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_combine(::mindist_summary left, ::mindist_summary right) noexcept {
-  return internal::ToC(combine(internal::FromC(left), internal::FromC(right)));
 }
 }  // extern "C"
 

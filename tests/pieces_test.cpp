@@ -286,9 +286,13 @@ TYPED_TEST(Pieces, EveryKernelsPassMatchesAPlainLoop) {
                                       drawn.arr.size());
     const auto x = static_cast<E>(static_cast<T>(drawn.x));
     const auto y = static_cast<E>(static_cast<T>(drawn.y));
-    for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+    const auto kernels = mindist::internal::Kernels();
+    ASSERT_EQ(mindist::internal::PieceScansOfKernels().size(), kernels.size());
+    for (std::size_t k = 0; k < kernels.size(); ++k) {
+      const mindist::internal::Kernel& kernel = kernels[k];
       if (!kernel.supported()) continue;
-      const PiecePass got = kernel.scans<T>().piece(elements, x, y, PiecePass{});
+      const auto piece = mindist::internal::PieceScansOfKernels()[k].of<T>();
+      const PiecePass got = piece(elements, x, y, PiecePass{});
       if (Text(got) != Text(want)) {
         ++failures;
         ADD_FAILURE() << kernel.name << ": " << Text(got) << ", the loop says " << Text(want)
