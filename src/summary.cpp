@@ -59,7 +59,7 @@ template <class T>
   PieceScanOf<E> scan = PieceScalar<E>;
   const Kernel& kernel = ChosenKernel();
   if (clamp(size) >= kernel.shortest_one_pass) {
-    scan = kPieceScans[static_cast<std::size_t>(&kernel - Kernels().data())].of<T>();
+    scan = PieceScansOfKernels()[static_cast<std::size_t>(&kernel - Kernels().data())].of<T>();
   }
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
   const std::span<const E> elements(reinterpret_cast<const E*>(arr), length);

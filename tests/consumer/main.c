@@ -15,7 +15,7 @@ int main(void) {
   whole = mindist_combine(whole, mindist_summarize(values, 3, 7, -1));
   whole = mindist_combine(whole, mindist_summarize_i32(narrow + 3, 3, 7, -1));
   const int same = mindist_min_dist_i32(narrow, 6, 6, 7, -1) == d &&
-                   mindist_min_dist_one_pass_i32(narrow, 6, 6, 7, -1) == d &&
-                   whole.min_dist == d && whole.length == 6 && whole.x_to_end == 3;
+                   mindist_min_dist_one_pass_i32(narrow, 6, 6, 7, -1) == d && whole.min_dist == d &&
+                   whole.length == 6 && whole.x_to_end == 3;
   return same ? 0 : 1;
 }
