@@ -3,6 +3,7 @@
 #ifndef MINDIST_KERNELS_HPP_
 #define MINDIST_KERNELS_HPP_
 
+#include <cstddef>
 #include <cstdint>
 #include <mindist/search.hpp>
 #include <span>
@@ -164,6 +165,37 @@ inline constexpr Features kAvx512 = 1U << 1;
 // first call and kept for the life of the process. Nothing on other architectures.
 [[nodiscard]] Features CpuFeatures() noexcept;
 
+// The member of `widths` for `T`'s width, any integer type of 8 to 64 bits: `widths` has one for
+// each width, named i8, i16, i32 and i64.
+template <class T, class Widths>
+[[nodiscard]] constexpr const auto& OfWidth(const Widths& widths) noexcept {
+  if constexpr (sizeof(T) == 1) {
+    return widths.i8;
+  } else if constexpr (sizeof(T) == 2) {
+    return widths.i16;
+  } else if constexpr (sizeof(T) == 4) {
+    return widths.i32;
+  } else {
+    static_assert(sizeof(T) == 8);
+    return widths.i64;
+  }
+}
+
+// The elements `arr` to `arr + length` of `T` as the signed elements of their width that the scans
+// take: the same bits, since signed and unsigned types may alias and equality is bitwise.
+template <class T>
+[[nodiscard]] std::span<const ScanElement<T>> AsScanElements(const T* arr,
+                                                             std::size_t length) noexcept {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
+  return {reinterpret_cast<const ScanElement<T>*>(arr), length};
+}
+
+// `value`, which `T` holds, as the scans' element of the same bits.
+template <class T>
+[[nodiscard]] constexpr ScanElement<T> AsScanElement(Integer value) noexcept {
+  return static_cast<ScanElement<T>>(static_cast<T>(value));
+}
+
 // One kernel's two scans of sequences of `E`.
 template <class E>
 struct ScansOf {
@@ -193,16 +225,7 @@ struct Kernel {
   // The scans of sequences of `T`'s width, any integer type of 8 to 64 bits.
   template <class T>
   [[nodiscard]] constexpr const ScansOf<ScanElement<T>>& scans() const noexcept {
-    if constexpr (sizeof(T) == 1) {
-      return i8;
-    } else if constexpr (sizeof(T) == 2) {
-      return i16;
-    } else if constexpr (sizeof(T) == 4) {
-      return i32;
-    } else {
-      static_assert(sizeof(T) == 8);
-      return i64;
-    }
+    return OfWidth<T>(*this);
   }
 };
 
@@ -216,16 +239,7 @@ struct PieceScans {
   // The piece scan of sequences of `T`'s width, any integer type of 8 to 64 bits.
   template <class T>
   [[nodiscard]] constexpr PieceScanOf<ScanElement<T>> of() const noexcept {
-    if constexpr (sizeof(T) == 1) {
-      return i8;
-    } else if constexpr (sizeof(T) == 2) {
-      return i16;
-    } else if constexpr (sizeof(T) == 4) {
-      return i32;
-    } else {
-      static_assert(sizeof(T) == 8);
-      return i64;
-    }
+    return OfWidth<T>(*this);
   }
 };
 
@@ -256,6 +270,11 @@ template <class T>
 // FastestSupported(Kernels(), CpuFeatures()), resolved on the first call and kept for the life of
 // the process: the kernel minDist and minDistOnePass use from its shortest counts on.
 [[nodiscard]] const Kernel& ChosenKernel() noexcept;
+
+// The index in Kernels() of the kernel that searches `n` positions, in one pass when `one_pass`,
+// else pair by pair: the chosen kernel from its shortest count on, else the portable one (0).
+// Below every kernel's shortest count the CPU is not read.
+[[nodiscard]] std::size_t KernelFor(Integer n, bool one_pass) noexcept;
 
 // minDist's whole contract for a sequence of `T` (std::int8_t to std::uint64_t), the count and its
 // bounds included, with `scan`, one of the scans of T's width, doing the search. An `x` or `y` that

@@ -196,12 +196,8 @@ Integer MinDistWith(ScanOf<ScanElement<T>> scan, std::span<const T> arr, Integer
   }
   // A value T cannot hold is in no position, and every pair needs both values.
   if (n < 2 || !std::in_range<T>(x) || !std::in_range<T>(y)) return MaxInt;
-  // The same bits as signed elements, which the unsigned type may alias; x and y converted alike.
-  using E = ScanElement<T>;
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
-  const std::span<const E> elements(reinterpret_cast<const E*>(arr.data()),
-                                    static_cast<std::size_t>(n));
-  return scan(elements, static_cast<E>(static_cast<T>(x)), static_cast<E>(static_cast<T>(y)));
+  return scan(AsScanElements(arr.data(), static_cast<std::size_t>(n)), AsScanElement<T>(x),
+              AsScanElement<T>(y));
 }
 
 // Every element type of the compiled interface.
@@ -251,6 +247,13 @@ const Kernel& FastestSupported(std::span<const Kernel> kernels, Features feature
   return kernels.front();
 }
 
+std::size_t KernelFor(Integer n, bool one_pass) noexcept {
+  if (n < (one_pass ? kShortestOnePassOfAny : kShortestScanOfAny)) return 0;
+  const Kernel& kernel = ChosenKernel();
+  if (n < (one_pass ? kernel.shortest_one_pass : kernel.shortest_scan)) return 0;
+  return static_cast<std::size_t>(&kernel - kKernels.data());
+}
+
 const Kernel& ChosenKernel() noexcept {
   // The kernel picked for this CPU, or null before the first call. A constant-initialised atomic
   // needs neither a static constructor nor a guard variable, so the program's start-up does no
@@ -270,16 +273,9 @@ namespace {
 // From the chosen kernel's shortest count on, that kernel's scan of T's width does the search.
 template <class T, bool kOnePass>
 Integer Search(const T* arr, std::size_t length, Integer n, Integer x, Integer y) noexcept {
-  using E = ScanElement<T>;
-  ScanOf<E> scan = kOnePass ? OnePassScalar<E> : ScanScalar<E>;
-  if (n >= (kOnePass ? kShortestOnePassOfAny : kShortestScanOfAny)) {
-    const Kernel& kernel = ChosenKernel();
-    const ScansOf<E>& scans = kernel.scans<T>();
-    if (n >= (kOnePass ? kernel.shortest_one_pass : kernel.shortest_scan)) {
-      scan = kOnePass ? scans.one_pass : scans.scan;
-    }
-  }
-  return MinDistWith(scan, std::span<const T>(arr, length), n, x, y);
+  const auto& scans = Kernels()[KernelFor(n, kOnePass)].scans<T>();
+  return MinDistWith(kOnePass ? scans.one_pass : scans.scan, std::span<const T>(arr, length), n, x,
+                     y);
 }
 
 }  // namespace

@@ -46,7 +46,6 @@ constexpr std::array kPieceScans = {
 template <class T>
 ::mindist_summary SummarizeAfter(const ::mindist_summary& before, const T* arr, std::size_t length,
                                  Integer x, Integer y) noexcept {
-  using E = ScanElement<T>;
   using one_pass::Pass;
   using one_pass::PiecePass;
   const bool holds_x = std::in_range<T>(x);
@@ -56,47 +55,43 @@ template <class T>
   auto clamp = [](std::uint64_t value) {
     return static_cast<Integer>(std::min<std::uint64_t>(value, MaxInt));
   };
-  PieceScanOf<E> scan = PieceScalar<E>;
-  const Kernel& kernel = ChosenKernel();
-  if (clamp(size) >= kernel.shortest_one_pass) {
-    scan = PieceScansOfKernels()[static_cast<std::size_t>(&kernel - Kernels().data())].of<T>();
-  }
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
-  const std::span<const E> elements(reinterpret_cast<const E*>(arr), length);
-  auto element = [](Integer value) { return static_cast<E>(static_cast<T>(value)); };
+  const Integer count = clamp(size);
+  const PieceScanOf<ScanElement<T>> scan = PieceScansOfKernels()[KernelFor(count, true)].of<T>();
+  const auto elements = AsScanElements(arr, length);
+  // From `last`, a pass's last position of a value (before the piece when a piece before had it),
+  // to the piece's end; MaxInt when the value was not seen.
+  auto to_end = [&](std::uint64_t last) {
+    return last == Pass::kNotSeen ? MaxInt : clamp(size - last);
+  };
   const Summary left = FromC(before);
   Summary right;
-  right.length = clamp(size);
+  right.length = count;
   // A value T cannot hold is in no position, and then no pair ends in this piece; the other
   // value's positions still belong in the summary, for the pieces beside this one. The pass then
   // looks for that value alone, as both of its values, from nothing.
   if (!holds_x || !holds_y) {
     if (!holds_x && !holds_y) return ToC(combine(left, right));
     const Integer value = holds_x ? x : y;
-    const PiecePass pass = scan(elements, element(value), element(value), PiecePass{});
-    const Integer first = clamp(pass.first_x);
-    const Integer to_end = pass.last_x == Pass::kNotSeen ? MaxInt : clamp(size - pass.last_x);
-    (holds_x ? right.first_x : right.first_y) = first;
-    (holds_x ? right.x_to_end : right.y_to_end) = to_end;
+    const PiecePass pass =
+        scan(elements, AsScanElement<T>(value), AsScanElement<T>(value), PiecePass{});
+    (holds_x ? right.first_x : right.first_y) = clamp(pass.first_x);
+    (holds_x ? right.x_to_end : right.y_to_end) = to_end(pass.last_x);
     return ToC(combine(left, right));
   }
   // Where `before` last saw a value, as a position before this piece's start (an unsigned integer
   // below zero, from which every position of the piece is that much further), or not seen.
-  auto last_before = [](Integer to_end) {
-    return to_end == MaxInt ? Pass::kNotSeen
-                            : std::uint64_t{0} - static_cast<std::uint64_t>(to_end);
+  auto last_before = [](Integer distance) {
+    return distance == MaxInt ? Pass::kNotSeen
+                              : std::uint64_t{0} - static_cast<std::uint64_t>(distance);
   };
   PiecePass start;
   start.last_x = last_before(left.x_to_end);
   start.last_y = last_before(left.y_to_end);
   start.min_dist = static_cast<std::uint64_t>(left.min_dist);
-  const PiecePass pass = scan(elements, element(x), element(y), start);
-  // Once the smallest distance is 1, x and y have both been seen, so the first positions the
-  // pass may have left unset are those of `before`.
-  auto to_end = [&](std::uint64_t last) {
-    return last == Pass::kNotSeen ? MaxInt : clamp(size - last);
-  };
-  // What combine(left, the piece's own summary) gives, from the pass that went on from `left`.
+  const PiecePass pass = scan(elements, AsScanElement<T>(x), AsScanElement<T>(y), start);
+  // What combine(left, the piece's own summary) gives, from the pass that went on from `left`. The
+  // first positions the pass may have left unset are those it did not need: once the smallest
+  // distance is 1, x and y have both been seen, in `before` or in the piece before that point.
   return {AddSaturated(left.length, right.length),
           std::min(left.first_x, AddSaturated(left.length, clamp(pass.first_x))),
           std::min(left.first_y, AddSaturated(left.length, clamp(pass.first_y))),

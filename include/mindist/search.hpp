@@ -304,7 +304,7 @@ class Stream {
   }
 
   // minDistOnePass over every piece taken in so far, joined in order; MaxInt before the first.
-  [[nodiscard]] constexpr Integer answer() const noexcept { return summary_.min_dist; }
+  [[nodiscard]] constexpr Integer answer() const noexcept { return mindist::answer(summary_); }
 
   // The summary of every piece taken in so far, joined in order.
   [[nodiscard]] constexpr const Summary& summary() const noexcept { return summary_; }
