@@ -1,8 +1,9 @@
 // The scalar half of the one-pass kernels: what a pass remembers, and how it takes in one
-// position, or a block of up to 64 positions given as masks of where x and y stand. The portable
-// pass is made of single steps; the vector passes (generic/one_pass.hpp) take whole blocks, and
-// the positions at the ends as shorter blocks or single steps. Nothing here is compiled for more
-// than the baseline instruction set, and all of it is inlined into the kernels that call it.
+// position, or a block of up to 64 positions given as masks of where x and y stand, and the
+// portable pass (PassOverScalar), made of single steps; the vector passes (generic/one_pass.hpp)
+// take whole blocks, and the positions at the ends as shorter blocks or single steps. Nothing here
+// is compiled for more than the baseline instruction set: the steps and blocks are inlined into
+// the kernels that call them, and the portable pass is instantiated only by baseline code.
 #ifndef MINDIST_ONE_PASS_BLOCK_HPP_
 #define MINDIST_ONE_PASS_BLOCK_HPP_
 
