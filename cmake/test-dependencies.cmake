@@ -1,11 +1,33 @@
 # What the tests and benchmarks need from the machine, included by tests/ and bench/.
 include_guard(GLOBAL)
 
-if(MINDIST_REQUIRE_TEST_PACKAGES)
-  set(test_packages REQUIRED)
-else()
-  set(test_packages QUIET)
+# The command that installs what this build's tests need (tools/packages): the group `test`, or for
+# a cross build the group of its architecture, named as its toolchain file is. Cached, so that every
+# directory that uses these helpers sees it.
+set(install_line "tools/install-packages test")
+if(CMAKE_CROSSCOMPILING AND CMAKE_TOOLCHAIN_FILE)
+  get_filename_component(toolchain_name ${CMAKE_TOOLCHAIN_FILE} NAME_WE)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/tools/packages toolchain_groups
+    REGEX "^(cross-)?${toolchain_name} ")
+  if(toolchain_groups MATCHES "^cross-")
+    set(install_line "tools/install-packages cross-${toolchain_name}")
+  elseif(toolchain_groups)
+    set(install_line "tools/install-packages test ${toolchain_name}")
+  endif()
 endif()
+set(MINDIST_INSTALL_TEST_PACKAGES ${install_line} CACHE INTERNAL
+  "the command that installs the packages this build's tests need")
+
+# mindist_find_test_package(PACKAGE WHAT DEBIAN_PACKAGE): find_package(PACKAGE), quietly: a missing
+# one leaves out what needs it (the caller says so with mindist_skip); with the test packages
+# required, it fails the configure with the command that installs it.
+macro(mindist_find_test_package package what debian_package)
+  find_package(${package} QUIET)
+  if(NOT ${package}_FOUND AND MINDIST_REQUIRE_TEST_PACKAGES)
+    message(FATAL_ERROR "min-dist: ${what} (CMake package ${package}, Debian package "
+      "${debian_package}) not found; run: ${MINDIST_INSTALL_TEST_PACKAGES}")
+  endif()
+endmacro()
 
 # mindist_skip(WHAT): notes something this configure leaves out; the top level says it all in one
 # line at the end ("-- min-dist: skipping A and B").
@@ -17,10 +39,9 @@ endfunction()
 # test that needs it is registered only when it is found; with the test packages required, a
 # missing one fails the configure.
 function(mindist_find_tool var)
-  if(MINDIST_REQUIRE_TEST_PACKAGES)
-    find_program(${var} NAMES ${ARGN} NO_CMAKE_SYSTEM_PATH REQUIRED)
-  else()
-    find_program(${var} NAMES ${ARGN} NO_CMAKE_SYSTEM_PATH)
+  find_program(${var} NAMES ${ARGN} NO_CMAKE_SYSTEM_PATH)
+  if(NOT ${var} AND MINDIST_REQUIRE_TEST_PACKAGES)
+    message(FATAL_ERROR "min-dist: ${ARGN} not found; run: ${MINDIST_INSTALL_TEST_PACKAGES}")
   endif()
 endfunction()
 

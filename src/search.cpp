@@ -189,7 +189,9 @@ bool ReadsPastTheEnd(std::span<const T> arr, Integer n, Integer x, Integer y) no
 template <class T>
 Integer MinDistWith(ScanOf<ScanElement<T>> scan, std::span<const T> arr, Integer n, Integer x,
                     Integer y) noexcept {
-  const auto length = static_cast<Integer>(arr.size());
+  // Only arr[0 .. n) is read, so a length above MaxInt (SIZE_MAX for one not known) is as good as
+  // MaxInt, which no count exceeds.
+  const auto length = static_cast<Integer>(std::min(arr.size(), static_cast<std::size_t>(MaxInt)));
   if (n > length) [[unlikely]] {
     if (ReadsPastTheEnd(arr, n, x, y)) OutOfRange(length, length);
     return MaxInt;  // nothing holds x or y, so no partner is looked for past the end

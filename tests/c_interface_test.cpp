@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <mindist/search.hpp>
 #include <string>
@@ -79,6 +80,28 @@ TEST(CInterface, MatchesTheOracle) {
   }
 }
 
+// A length above MaxInt, such as SIZE_MAX for a length not known, is served: only arr[0 .. n) is
+// read, and no count passes such a length. Where size_t is narrower than Integer, SIZE_MAX is no
+// more than MaxInt and is served alike.
+TEST(CInterface, ServesLengthsAboveMaxInt) {
+  const std::vector<Integer> backing = Backing();
+  std::vector<std::size_t> lengths = {SIZE_MAX};
+  if constexpr (SIZE_MAX > static_cast<std::uint64_t>(MaxInt)) {
+    lengths.push_back(static_cast<std::size_t>(MaxInt));
+    lengths.push_back(static_cast<std::size_t>(MaxInt) + 1);
+  }
+  for (const std::size_t length : lengths) {
+    for (const Integer n :
+         {Integer{-1}, Integer{0}, Integer{2}, Integer{8}, static_cast<Integer>(backing.size())}) {
+      const Integer want = mindist_test::OracleMinDist(backing, n, 3, 6);
+      for (const auto& s : kCSearches) {
+        EXPECT_EQ(s.search(backing.data(), length, n, 3, 6), want)
+            << s.name << ", length " << length << ", n " << n;
+      }
+    }
+  }
+}
+
 // A braced list is the Sequence of its elements, with its size as the length.
 TEST(BracedList, SearchesTheList) {
   using Search =
@@ -111,6 +134,15 @@ TEST(CInterfaceDeathTest, ReadPastTheEndStopsTheProcess) {
         << s.name;
     EXPECT_DEATH((void)s.search(nullptr, 0, 2, 3, 6), "index out of range: position 0, length 0")
         << s.name << ", null";
+  }
+  // Where size_t is narrower than Integer, a count can pass SIZE_MAX, and the stop names it.
+  if constexpr (SIZE_MAX < static_cast<std::uint64_t>(MaxInt)) {
+    const std::string largest = std::to_string(SIZE_MAX);
+    for (const auto& s : kCSearches) {
+      EXPECT_DEATH((void)s.search(backing, SIZE_MAX, MaxInt, 3, 6),
+                   "index out of range: position " + largest + ", length " + largest + "\n")
+          << s.name << ", SIZE_MAX";
+    }
   }
   EXPECT_DEATH((void)mindist::minDist({3, 6}, 3, 3, 6), "index out of range: position 2, length 2");
   EXPECT_DEATH((void)mindist::minDistOnePass({3, 6}, 3, 3, 6),

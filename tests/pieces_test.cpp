@@ -384,6 +384,26 @@ TEST(Stream, TakesPiecesOfAnyElementType) {
   EXPECT_EQ(across_types.answer(), 1) << "255 of a uint8_t piece, then -1";
 }
 
+// A braced list is a piece of Integers, for a stream as for a summary: empty, of one element, and
+// longer, the same as the vector of its elements.
+TEST(Stream, TakesBracedLists) {
+  mindist::Stream from_lists(3, 6);
+  mindist::Stream from_vectors(3, 6);
+  from_lists.append({3, 5});
+  from_vectors.append(std::vector<Integer>{3, 5});
+  from_lists.append({});
+  from_vectors.append(std::vector<Integer>{});
+  from_lists.append({6});
+  from_vectors.append(std::vector<Integer>{6});
+  EXPECT_EQ(from_lists.summary(), from_vectors.summary());
+  EXPECT_EQ(from_lists.answer(), 2) << "3 5 6";
+  from_lists.append({6, 3, 9});
+  EXPECT_EQ(from_lists.summary(), (Summary{6, 0, 2, 2, 3, 1})) << "3 5 6 6 3 9";
+  EXPECT_EQ(mindist::summarize({3, 5, 6}, 3, 6),
+            mindist::summarize(std::vector<Integer>{3, 5, 6}, 3, 6));
+  EXPECT_EQ(mindist::summarize({}, 3, 6), Summary{});
+}
+
 // Summaries to combine: those of real pieces, and made-up ones whose every field is near 0, near
 // MaxInt / 2 or near MaxInt, where sums saturate.
 Summary DrawSummary(Random& rng) {

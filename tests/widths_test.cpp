@@ -40,12 +40,10 @@ static_assert(!mindist::Element<bool> && !mindist::Element<char> && !mindist::El
 static_assert(!mindist::Element<char8_t> && !mindist::Element<char16_t> &&
               !mindist::Element<char32_t>);
 static_assert(!mindist::Element<float> && !mindist::Element<double>);
-// The searches do not compile for sequences of them.
+// The searches take sequences of them and no others: a call with another stops the compile, with
+// one message (compile_errors_test.sh), in the body of an overload that takes only those.
 template <class R>
-constexpr bool kSearchable = requires(const R& arr) {
-  mindist::minDist(arr, 1, 2, 3);
-  mindist::minDistOnePass(arr, 1, 2, 3);
-};
+constexpr bool kSearchable = mindist::internal::kTakesAsSequence<R>;
 static_assert(kSearchable<std::vector<int>> && kSearchable<std::array<std::uint8_t, 4>>);
 static_assert(kSearchable<short[4]> && kSearchable<std::span<const long long>>);
 static_assert(!kSearchable<std::vector<char>> && !kSearchable<std::vector<bool>>);

@@ -35,7 +35,8 @@ extern "C" {
 // `length` is 0. Only the first `n` positions are examined, whatever `length` is; `n <= 1`,
 // including a negative `n`, examines nothing and returns `MINDIST_MAX_INT`. With `x == y` the
 // result is the smallest gap between two different positions holding that value. The result is
-// never 0.
+// never 0. A `length` above `INT64_MAX` (`SIZE_MAX` for one not known) counts as `INT64_MAX`,
+// since only `arr[0 .. n)` is read.
 //
 // `n` must not exceed `length`; with `n <= length` the call cannot fail. A larger `n` makes the
 // pair-by-pair scan reach position `length`, which is never read: the process writes "index out

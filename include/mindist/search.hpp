@@ -3,10 +3,12 @@
 #define MINDIST_SEARCH_HPP_
 
 // The interface uses std::span and needs C++20; MSVC reports its standard in _MSVC_LANG. C and
-// older C++ can use <mindist/search.h>.
+// older C++ can use <mindist/search.h>. Below C++20 the header is this one error and nothing else,
+// so that it is the one message about the header the compiler gives.
 #if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
 #error "<mindist/search.hpp> needs C++20: compile with -std=c++20 (or /std:c++20) or later"
 #endif
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 202002L
 
 #include <mindist/search.h>
 
@@ -88,6 +90,25 @@ concept ElementSequence = std::ranges::contiguous_range<R> && std::ranges::sized
     Element<std::remove_cv_t<std::ranges::range_value_t<R>>>;
 
 namespace internal {
+
+// Whether the searches, the summaries and Stream::append take an `R` as their sequence: a sequence
+// of Elements, or anything that converts to a Sequence.
+template <class R>
+inline constexpr bool kTakesAsSequence =
+    ElementSequence<R> || std::convertible_to<const R&, Sequence>;
+template <class R>
+concept NotASequence = !kTakesAsSequence<R>;
+
+// Stops the compile of a call that passes some other `R` as its sequence, such as a
+// `std::vector<char>`, `<bool>` or `<double>` or a `std::list<int>`, with one message that says
+// what is taken. The overloads that call it take only such an `R`.
+template <class R>
+constexpr void RejectSequence() noexcept {
+  static_assert(kTakesAsSequence<R>,
+                "mindist: a sequence must be contiguous, of 8-, 16-, 32- or 64-bit integers (not "
+                "bool or a character type), such as std::vector<int>, std::span<const "
+                "std::uint8_t> or a braced list {3, 5, 6}");
+}
 
 // The compiled interface's two searches and its summaries for elements of `kBytes` bytes, signed or
 // not.
@@ -203,6 +224,19 @@ template <ElementSequence R>
   return minDistOnePass(Sequence(arr), n, x, y);
 }
 
+// Any other `arr`, such as a `std::vector<char>` or a `std::list<int>`, does not compile: the
+// compiler's first error names the sequences that are taken.
+template <internal::NotASequence R>
+Integer minDist(const R& /*arr*/, Integer /*n*/, Integer /*x*/, Integer /*y*/) noexcept {
+  internal::RejectSequence<R>();
+  return MaxInt;
+}
+template <internal::NotASequence R>
+Integer minDistOnePass(const R& /*arr*/, Integer /*n*/, Integer /*x*/, Integer /*y*/) noexcept {
+  internal::RejectSequence<R>();
+  return MaxInt;
+}
+
 // The summary of a piece of a sequence for two values `x` and `y`: what one pass over the whole
 // sequence needs to know of the piece. `combine` joins the summaries of two adjacent pieces into
 // the summary of both, and `answer` gives the summary's result: for the summaries of the pieces
@@ -281,6 +315,17 @@ template <ElementSequence R>
 [[nodiscard]] inline Summary summarize(Sequence piece, Integer x, Integer y) noexcept {
   return internal::FromC(::mindist_summarize(piece.data(), piece.size(), x, y));
 }
+// A braced list of Integers, as in `summarize({3, 5, 6}, 3, 6)`, is the piece; any other piece,
+// such as a `std::vector<char>`, does not compile, with the searches' one message.
+[[nodiscard]] inline Summary summarize(std::initializer_list<Integer> piece, Integer x,
+                                       Integer y) noexcept {
+  return summarize(Sequence(piece), x, y);
+}
+template <internal::NotASequence R>
+Summary summarize(const R& /*piece*/, Integer /*x*/, Integer /*y*/) noexcept {
+  internal::RejectSequence<R>();
+  return {};
+}
 
 // The one-pass search over a sequence that arrives in pieces: `append` takes the pieces in order,
 // of any lengths, empty and single elements included, and of any Element types, and `answer`
@@ -302,6 +347,13 @@ class Stream {
     summary_ = internal::FromC(
         ::mindist_summarize_after(internal::ToC(summary_), piece.data(), piece.size(), x_, y_));
   }
+  // A braced list of Integers, as in `append({3, 5, 6})`, is the piece; any other piece, such as a
+  // `std::list<int>`, does not compile, with the searches' one message.
+  void append(std::initializer_list<Integer> piece) noexcept { append(Sequence(piece)); }
+  template <internal::NotASequence R>
+  void append(const R& /*piece*/) noexcept {
+    internal::RejectSequence<R>();
+  }
 
   // minDistOnePass over every piece taken in so far, joined in order; MaxInt before the first.
   [[nodiscard]] constexpr Integer answer() const noexcept { return mindist::answer(summary_); }
@@ -317,4 +369,5 @@ class Stream {
 
 }  // namespace mindist
 
+#endif  // C++20
 #endif  // MINDIST_SEARCH_HPP_
