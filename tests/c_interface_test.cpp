@@ -138,10 +138,9 @@ TEST(CInterfaceDeathTest, ReadPastTheEndStopsTheProcess) {
   // Where size_t is narrower than Integer, a count can pass SIZE_MAX, and the stop names it.
   if constexpr (SIZE_MAX < static_cast<std::uint64_t>(MaxInt)) {
     const std::string largest = std::to_string(SIZE_MAX);
+    const std::string stop = "index out of range: position " + largest + ", length " + largest;
     for (const auto& s : kCSearches) {
-      EXPECT_DEATH((void)s.search(backing, SIZE_MAX, MaxInt, 3, 6),
-                   "index out of range: position " + largest + ", length " + largest + "\n")
-          << s.name << ", SIZE_MAX";
+      EXPECT_DEATH((void)s.search(backing, SIZE_MAX, MaxInt, 3, 6), stop) << s.name << ", SIZE_MAX";
     }
   }
   EXPECT_DEATH((void)mindist::minDist({3, 6}, 3, 3, 6), "index out of range: position 2, length 2");

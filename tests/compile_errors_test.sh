@@ -26,7 +26,7 @@ while IFS='|' read -r name standard want body; do
     "$body" >"$work/case.cpp"
   status=0
   "$cxx" "$@" -std="$standard" -fsyntax-only -I"$include" -I"$generated" "$work/case.cpp" \
-    >"$work/out.txt" 2>&1 || status=$?
+    </dev/null >"$work/out.txt" 2>&1 || status=$?
   if [ -z "$want" ]; then
     [ "$status" -eq 0 ] || { cat "$work/out.txt"; fail "$name: did not compile"; }
     echo "ok: $name compile"
