@@ -4,7 +4,8 @@
 
 // The interface uses std::span and needs C++20; MSVC reports its standard in _MSVC_LANG. C and
 // older C++ can use <mindist/search.h>. Below C++20 the header is this one error and nothing else,
-// so that it is the one message about the header the compiler gives.
+// so that it is the one message about the header the compiler gives. (A second #if rather than an
+// #else: clang-format then reads what follows as C++20.)
 #if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
 #error "<mindist/search.hpp> needs C++20: compile with -std=c++20 (or /std:c++20) or later"
 #endif
