@@ -1,5 +1,6 @@
 // The element types the searches take, for typed tests: every signed and unsigned integer of 8 to
-// 64 bits, named i8 to u64 in the tests' names.
+// 64 bits, named i8 to u64 in the tests' names; and the signed ones alone, the types the scans of
+// each width take (an unsigned sequence is scanned as the signed elements of the same bits).
 #ifndef MINDIST_TESTS_ELEMENT_TYPES_HPP_
 #define MINDIST_TESTS_ELEMENT_TYPES_HPP_
 
@@ -13,6 +14,7 @@ namespace mindist_test {
 
 using ElementTypes = testing::Types<std::int8_t, std::uint8_t, std::int16_t, std::uint16_t,
                                     std::int32_t, std::uint32_t, std::int64_t, std::uint64_t>;
+using ScanElementTypes = testing::Types<std::int8_t, std::int16_t, std::int32_t, std::int64_t>;
 
 // The third argument of TYPED_TEST_SUITE: "i8" for std::int8_t, "u64" for std::uint64_t.
 struct TypeName {

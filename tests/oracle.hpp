@@ -1,7 +1,8 @@
 // Other ways of answering the minimum-distance question, to check the searches against: a one-pass
 // oracle, a different algorithm from minDist's pairwise scan (the same as the one-pass search's
 // step, so the one-pass search's independent check is its agreement with minDist on the same
-// case), and the reads the literal pairwise loop makes. That model keeps its own copy of the loop
+// case), where the values stand first and last in a piece and the piece's summary from a plain
+// loop, and the reads the literal pairwise loop makes. That model keeps its own copy of the loop
 // (bench/literal.hpp has the other), because it stops at the first read past the end: run through
 // the shared loop, which never stops early, the fuzz test took 77 s instead of 37.
 #ifndef MINDIST_TESTS_ORACLE_HPP_
@@ -39,6 +40,52 @@ template <class T>
 [[nodiscard]] inline mindist::Integer OracleMinDist(mindist::Sequence arr, mindist::Integer n,
                                                     mindist::Integer x, mindist::Integer y) {
   return OracleMinDistOf(arr, n, x, y);
+}
+
+// Where x and y stand first and last in a piece (-1 for a value in no position) and the smallest
+// distance between them, from a plain loop over every position.
+struct Seen {
+  mindist::Integer first_x = -1;
+  mindist::Integer last_x = -1;
+  mindist::Integer first_y = -1;
+  mindist::Integer last_y = -1;
+  mindist::Integer min_dist = mindist::MaxInt;
+};
+
+template <class T>
+[[nodiscard]] Seen SeenIn(std::span<const T> piece, mindist::Integer x, mindist::Integer y) {
+  Seen seen;
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    const auto pos = static_cast<mindist::Integer>(i);
+    if (std::cmp_equal(piece[i], x)) {
+      if (seen.first_x < 0) seen.first_x = pos;
+      seen.last_x = pos;
+    }
+    if (std::cmp_equal(piece[i], y)) {
+      if (seen.first_y < 0) seen.first_y = pos;
+      seen.last_y = pos;
+    }
+  }
+  seen.min_dist = OracleMinDistOf(piece, std::ssize(piece), x, y);
+  return seen;
+}
+
+// The summary of `piece` as <mindist/search.hpp> defines its fields, from SeenIn.
+template <class T>
+[[nodiscard]] mindist::Summary OracleSummary(std::span<const T> piece, mindist::Integer x,
+                                             mindist::Integer y) {
+  const Seen seen = SeenIn(piece, x, y);
+  const mindist::Integer length = std::ssize(piece);
+  auto position = [](mindist::Integer pos) { return pos < 0 ? mindist::MaxInt : pos; };
+  auto to_end = [length](mindist::Integer last) {
+    return last < 0 ? mindist::MaxInt : length - last;
+  };
+  return {length,
+          position(seen.first_x),
+          position(seen.first_y),
+          to_end(seen.last_x),
+          to_end(seen.last_y),
+          seen.min_dist};
 }
 
 // Whether the pairwise scan, taken literally (every pair `i < j < n` in order, `arr[i]` read, and

@@ -40,49 +40,9 @@ using mindist::Integer;
 using mindist::MaxInt;
 using mindist::Summary;
 using mindist::internal::one_pass::PiecePass;
-
-// Where x and y stand first and last in a piece (-1 for a value in no position) and the smallest
-// distance between them, from a plain loop over every position.
-struct Seen {
-  Integer first_x = -1;
-  Integer last_x = -1;
-  Integer first_y = -1;
-  Integer last_y = -1;
-  Integer min_dist = MaxInt;
-};
-
-template <class T>
-Seen SeenIn(std::span<const T> piece, Integer x, Integer y) {
-  Seen seen;
-  for (std::size_t i = 0; i < piece.size(); ++i) {
-    const auto pos = static_cast<Integer>(i);
-    if (std::cmp_equal(piece[i], x)) {
-      if (seen.first_x < 0) seen.first_x = pos;
-      seen.last_x = pos;
-    }
-    if (std::cmp_equal(piece[i], y)) {
-      if (seen.first_y < 0) seen.first_y = pos;
-      seen.last_y = pos;
-    }
-  }
-  seen.min_dist = mindist_test::OracleMinDistOf(piece, std::ssize(piece), x, y);
-  return seen;
-}
-
-// The summary of `piece` as the header defines its fields, from SeenIn.
-template <class T>
-Summary OracleSummary(std::span<const T> piece, Integer x, Integer y) {
-  const Seen seen = SeenIn(piece, x, y);
-  const Integer length = std::ssize(piece);
-  auto position = [](Integer pos) { return pos < 0 ? MaxInt : pos; };
-  auto to_end = [length](Integer last) { return last < 0 ? MaxInt : length - last; };
-  return {length,
-          position(seen.first_x),
-          position(seen.first_y),
-          to_end(seen.last_x),
-          to_end(seen.last_y),
-          seen.min_dist};
-}
+using mindist_test::OracleSummary;
+using mindist_test::Seen;
+using mindist_test::SeenIn;
 
 std::string Text(const PiecePass& pass) {
   std::ostringstream text;

@@ -55,6 +55,17 @@ std::vector<Integer> BatchThenFarPartner() {
   return arr;
 }
 
+// 600 positions: 6 at the first 31 and 3 at 230, a whole batch that needs both values as
+// partners, and the 3's partner, 6, at 330, in a whole vector group of either scan past the batch;
+// the batch's own nearest pair is 200 apart.
+std::vector<Integer> BatchOfBothThenPartnerInAGroup() {
+  std::vector<Integer> arr(600, 1);
+  for (std::size_t pos = 0; pos + 1 < kBatch; ++pos) arr[pos] = 6;
+  arr[230] = 3;
+  arr[330] = 6;
+  return arr;
+}
+
 struct Case {
   const char* name;
   std::vector<Integer> arr;
@@ -91,6 +102,9 @@ const std::vector<Case>& Cases() {
       {"far partner a batch-mate", Spread(), 40, 3, 6, 37},
       {"far partner in a vector group past a whole batch", BatchThenFarPartner(), 200, 3, 6, 89},
       {"same, pair order reversed", BatchThenFarPartner(), 200, 6, 3, 89},
+      {"partner of a batch that needs both values, in a vector group",
+       BatchOfBothThenPartnerInAGroup(), 600, 3, 6, 100},
+      {"same, pair order reversed", BatchOfBothThenPartnerInAGroup(), 600, 6, 3, 100},
       {"count stops one short of the far partner", Spread(), 37, 3, 6, MaxInt},
       {"far partner after the last position that matches", Spread(), 40, 6, 7, 2},
       // Nothing holds either value, so no partner is looked for past the end.
@@ -158,12 +172,21 @@ TEST(MinDist, MatchesTheOracleAroundTheVectorThreshold) {
   }
 }
 
+// Abs is usable in constant expressions, and at run time gives the same on values the compiler
+// does not see: read from a table through a volatile pointer.
+static_assert(mindist::Abs(-5) == 5 && mindist::Abs(MaxInt) == MaxInt);
+
 TEST(Abs, Values) {
-  static_assert(mindist::Abs(-5) == 5);
-  static_assert(mindist::Abs(0) == 0);
-  static_assert(mindist::Abs(7) == 7);
-  static_assert(mindist::Abs(kMin + 1) == MaxInt);
-  static_assert(mindist::Abs(MaxInt) == MaxInt);
+  const struct {
+    Integer x;
+    Integer want;
+  } kCases[] = {
+      {-5, 5}, {0, 0}, {7, 7}, {-1, 1}, {1, 1}, {kMin + 1, MaxInt}, {MaxInt, MaxInt},
+  };
+  for (const auto& c : kCases) {
+    const volatile Integer* const x = &c.x;
+    EXPECT_EQ(mindist::Abs(*x), c.want) << c.x;
+  }
 }
 
 // The rule that picks a kernel, on made-up lists and features: the last one whose needs the

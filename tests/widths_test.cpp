@@ -53,6 +53,11 @@ static_assert(!kSearchable<std::vector<double>>);
 template <class T>
 class Widths : public testing::Test {};
 TYPED_TEST_SUITE(Widths, mindist_test::ElementTypes, mindist_test::TypeName);
+// The scans of each width alone, on the signed type of the width: a sequence of an unsigned type
+// runs the same scans on the same bits.
+template <class T>
+class ScanWidths : public testing::Test {};
+TYPED_TEST_SUITE(ScanWidths, mindist_test::ScanElementTypes, mindist_test::TypeName);
 
 // A search of a sequence of T under minDist's whole contract.
 template <class T>
@@ -94,6 +99,18 @@ std::string Describe(std::span<const T> arr, Integer n, Integer x, Integer y) {
   return text.str();
 }
 
+// Earlier positions that one pass of the pair-by-pair vector scans serves: a whole batch.
+constexpr Integer kBatch = 32;
+
+// The index of the first element of `storage` that starts a 64-byte line.
+template <class T>
+std::size_t FirstInALine(const std::vector<T>& storage) {
+  // Alignment needs the address as a number.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+  return (64 - address % 64) % 64 / sizeof(T);
+}
+
 // Every count from 2 to 130 and around the blocks and vector groups of every kernel's widest
 // vectors (64 one-byte positions to a vector, 8 vectors to a group), and every start within a
 // 64-byte line, so that each count meets every split into a vector scan's head, body and tail.
@@ -102,11 +119,8 @@ std::string Describe(std::span<const T> arr, Integer n, Integer x, Integer y) {
 // beyond). Around the sequence the storage holds y, so a read outside it finds a partner at
 // distance 1; a vector passed over, or a position compared with the wrong value, misses or
 // misplaces the one y.
-TYPED_TEST(Widths, BoundarySweep) {
+TYPED_TEST(ScanWidths, BoundarySweep) {
   using T = TypeParam;
-  if constexpr (std::is_unsigned_v<T>) {
-    GTEST_SKIP() << "the same scans, on the same bits, as the signed type of the width";
-  }
   constexpr T kX = 3;
   constexpr T kY = 6;
   constexpr std::size_t kLine = 64 / sizeof(T);  // elements in a 64-byte line
@@ -119,10 +133,7 @@ TYPED_TEST(Widths, BoundarySweep) {
   const Integer longest = counts.back();
   std::vector<T> storage(kMargin + static_cast<std::size_t>(longest) + kLine + kMargin);
   const std::vector<Search<T>> searches = Searches<T>();
-  // The storage's start, rounded up to a 64-byte line; alignment needs the address as a number.
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-  const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
-  const std::size_t line = (64 - address % 64) % 64 / sizeof(T);
+  const std::size_t line = FirstInALine(storage);
   for (std::size_t start = 0; start < kLine; ++start) {
     for (const Integer n : counts) {
       const auto sequence =
@@ -134,7 +145,7 @@ TYPED_TEST(Widths, BoundarySweep) {
       for (const Integer partner : partners) {
         std::fill(storage.begin(), storage.end(), kY);
         for (Integer pos = 0; pos < n; ++pos) {
-          sequence[static_cast<std::size_t>(pos)] = pos < 32 || pos == n - 1 ? kX : 0;
+          sequence[static_cast<std::size_t>(pos)] = pos < kBatch || pos == n - 1 ? kX : 0;
         }
         if (partner >= 0) sequence[static_cast<std::size_t>(partner)] = kY;
         const std::span<const T> arr = sequence;
@@ -145,6 +156,47 @@ TYPED_TEST(Widths, BoundarySweep) {
                 << search.name << ", n = " << n << ", start " << start << ", y at " << partner
                 << ", x = " << x;
           }
+        }
+      }
+    }
+  }
+}
+
+// A full batch of the pair-by-pair scan's earlier positions that needs both partner values: 31
+// positions holding y, then one holding x far after them, then the x's partner, a y, at each
+// distance in turn up to 18 lines of 64 bytes on, then positions holding neither. The search for
+// the batch's partners past it meets the y in the positions before the first whole vector, in
+// each whole group of vectors, in each single vector and after the last whole vector, and it must
+// find it there: the nearest pair is that x and that y, nearer than the batch's own. With x and y
+// swapped the batch needs the other value as its partner. Around the sequence the storage holds y.
+TYPED_TEST(ScanWidths, PartnerOfEitherValuePastAFullBatch) {
+  using T = TypeParam;
+  constexpr T kX = 3;
+  constexpr T kY = 6;
+  constexpr Integer kLine = 64 / sizeof(T);       // elements in a 64-byte line
+  constexpr Integer kReach = 18 * kLine;          // the farthest partner
+  constexpr Integer kLast = kBatch - 1 + kReach;  // the batch's last position, holding x
+  constexpr Integer kN = kLast + 1 + kReach;
+  const auto margin = static_cast<std::size_t>(kLine);
+  std::vector<T> storage(kLine + margin + static_cast<std::size_t>(kN) + margin);
+  const std::size_t line = FirstInALine(storage);
+  const std::vector<Search<T>> searches = Searches<T>();
+  for (const Integer start : {Integer{0}, Integer{1}, kLine / 2, kLine - 1}) {
+    const auto sequence =
+        std::span(storage).subspan(line + margin + static_cast<std::size_t>(start), kN);
+    for (Integer partner = kLast + 1; partner < kN; ++partner) {
+      std::fill(storage.begin(), storage.end(), kY);
+      for (Integer pos = 0; pos < kN; ++pos) {
+        sequence[static_cast<std::size_t>(pos)] = pos < kBatch - 1 || pos == partner ? kY
+                                                  : pos == kLast                     ? kX
+                                                                                     : 0;
+      }
+      const std::span<const T> arr = sequence;
+      for (const auto& [x, y] : {std::pair<Integer, Integer>{kX, kY}, {kY, kX}}) {
+        ASSERT_EQ(mindist_test::OracleMinDistOf(arr, kN, x, y), partner - kLast);
+        for (const Search<T>& search : searches) {
+          ASSERT_EQ(search.run(arr, kN, x, y), partner - kLast)
+              << search.name << ", start " << start << ", partner at " << partner << ", x = " << x;
         }
       }
     }
