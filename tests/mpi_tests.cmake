@@ -1,0 +1,31 @@
+# The search over MPI ranks (mindist::mpi), where MPI is found: its tests on 1, 2, 3 and 5 ranks,
+# more than this machine may have cores, and the file example on 1, 3 and 5 ranks against the
+# README's one-process file example. Sanitized builds run them without the leak checker, which
+# reports MPI's own allocations.
+if(NOT MINDIST_MPI)
+  return()
+endif()
+set(mpi_run bash ${CMAKE_CURRENT_SOURCE_DIR}/mpi_run.sh ${MPIEXEC_EXECUTABLE})
+set(mpi_environment "")
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  set(mpi_environment ASAN_OPTIONS=detect_leaks=0)
+endif()
+if(GTest_FOUND)
+  # GoogleTest without its main, whether installed or built here from its source.
+  if(TARGET GTest::gtest)
+    set(gtest GTest::gtest)
+  else()
+    set(gtest gtest)
+  endif()
+  add_executable(mindist_mpi_tests mpi_test.cpp)
+  target_link_libraries(mindist_mpi_tests PRIVATE mindist::mpi mindist_flags ${gtest})
+  foreach(ranks IN ITEMS 1 2 3 5)
+    add_test(NAME mpi_np${ranks} COMMAND ${mpi_run} ${ranks} $<TARGET_FILE:mindist_mpi_tests> ${ranks})
+    set_tests_properties(mpi_np${ranks} PROPERTIES PROCESSORS ${ranks} TIMEOUT 300
+      ENVIRONMENT "${mpi_environment}")
+  endforeach()
+endif()
+add_test(NAME mpi_file_example
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mpi_file_test.sh $<TARGET_FILE:mindist_pieces_example>
+          ${mpi_run} $<TARGET_FILE:mpi_file>)
+set_tests_properties(mpi_file_example PROPERTIES PROCESSORS 5 ENVIRONMENT "${mpi_environment}")
