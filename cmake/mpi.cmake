@@ -38,7 +38,12 @@ if(MINDIST_INSTALL)
   install(FILES cmake/mindistMPI.cmake DESTINATION ${mpi_config_dir} COMPONENT development)
 endif()
 
-# The example of the README's MPI section, in this project's own builds.
+# The example of the README's MPI section, and the scaling benchmark (bench/mpi_scaling.sh runs
+# it), in this project's own builds.
 if(PROJECT_IS_TOP_LEVEL)
   add_subdirectory(examples)
+endif()
+if(PROJECT_IS_TOP_LEVEL AND MINDIST_BENCH)
+  add_executable(mindist_mpi_bench bench/mpi_bench.cpp)
+  target_link_libraries(mindist_mpi_bench PRIVATE mindist::mpi mindist_flags)
 endif()

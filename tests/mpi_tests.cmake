@@ -1,6 +1,6 @@
 # The search over MPI ranks (mindist::mpi), where MPI is found: its tests on 1, 2, 3 and 5 ranks,
-# more than this machine may have cores, and the file example on 1, 3 and 5 ranks against the
-# README's one-process file example. Sanitized builds run them without the leak checker, which
+# more than this machine may have cores, the file example on 1, 3 and 5 ranks against the
+# README's one-process file example, and the benchmark's smoke run. Sanitized builds run them without the leak checker, which
 # reports MPI's own allocations.
 if(NOT MINDIST_MPI)
   return()
@@ -29,3 +29,10 @@ add_test(NAME mpi_file_example
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mpi_file_test.sh $<TARGET_FILE:mindist_pieces_example>
           ${mpi_run} $<TARGET_FILE:mpi_file>)
 set_tests_properties(mpi_file_example PROPERTIES PROCESSORS 5 ENVIRONMENT "${mpi_environment}")
+
+# The scaling benchmark once, small, on two ranks: it runs, and its searches give the answer it
+# placed.
+if(TARGET mindist_mpi_bench)
+  add_test(NAME mpi_bench_smoke COMMAND ${mpi_run} 2 $<TARGET_FILE:mindist_mpi_bench> strong 16 2)
+  set_tests_properties(mpi_bench_smoke PROPERTIES PROCESSORS 2 ENVIRONMENT "${mpi_environment}")
+endif()

@@ -1,0 +1,131 @@
+// Scaling of the search over MPI ranks on one machine, run under mpiexec:
+//   mindist_mpi_bench weak LOG2 REPS     each rank holds 2^LOG2 std::int64_t values of its own
+//   mindist_mpi_bench strong LOG2 REPS   the ranks share 2^LOG2 values, in equal pieces
+// Each repetition times, in turn, after a barrier each: a plain read of every rank's piece (the
+// bitwise or of its values, the least any search must do); each rank's summary of its own piece
+// alone; the reduction of the ranks' summaries alone (the mean of 100); and the collective search,
+// mindist::mpi::minDistOnePass. A time is the slowest rank's. Rank 0 prints one line a repetition:
+//   mode ranks values_per_rank rep read_s local_s allreduce_s collective_s
+// The values are hashed positions from 10 up, with a 3 and a 6 placed so that the whole's answer
+// is known; a search that gives another answer fails the run.
+#include <mpi.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <mindist/mpi.hpp>
+#include <mindist/search.hpp>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A value for position `i` of the whole: never 3 or 6.
+[[nodiscard]] std::int64_t ValueAt(std::uint64_t i) {
+  std::uint64_t z = i + 0x9e3779b97f4a7c15U;
+  z = (z ^ (z >> 30U)) * 0xbf58476d1ce4e5b9U;
+  z = (z ^ (z >> 27U)) * 0x94d049bb133111ebU;
+  return static_cast<std::int64_t>((z ^ (z >> 31U)) >> 44U) + 10;
+}
+
+// The bitwise or of every value of `piece`.
+[[nodiscard]] std::int64_t ReadAll(std::span<const std::int64_t> piece) {
+  std::int64_t all = 0;
+  for (const std::int64_t value : piece) all |= value;
+  return all;
+}
+
+// The slowest rank's time of `run`, started together after a barrier.
+template <class Run>
+double Slowest(Run&& run) {
+  MPI_Barrier(MPI_COMM_WORLD);
+  const double start = MPI_Wtime();
+  run();
+  const double mine = MPI_Wtime() - start;
+  double slowest = 0;
+  MPI_Allreduce(&mine, &slowest, 1, MPI_DOUBLE, MPI_MAX, MPI_COMM_WORLD);
+  return slowest;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  MPI_Init(&argc, &argv);
+  int rank = 0;
+  int ranks = 1;
+  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+  MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+  const std::string mode = argc == 4 ? argv[1] : "";
+  if (mode != "weak" && mode != "strong") {
+    if (rank == 0) std::fprintf(stderr, "usage: mindist_mpi_bench weak|strong LOG2 REPS\n");
+    MPI_Finalize();
+    return 2;
+  }
+  const int log2 = std::atoi(argv[2]);
+  const int reps = std::atoi(argv[3]);
+  // Pieces of fewer than 2^12 values would put the values placed below too close.
+  if (log2 < 12 + (mode == "strong" ? 3 : 0) || log2 > 40 || reps < 1) {
+    if (rank == 0) std::fprintf(stderr, "mindist_mpi_bench: LOG2 from 12 (strong: 15) to 40\n");
+    MPI_Finalize();
+    return 2;
+  }
+  const std::int64_t total_or_each = std::int64_t{1} << log2;
+  // Weak: each rank's own 2^LOG2 values; strong: rank r's equal share of 2^LOG2 values.
+  const std::int64_t whole = mode == "weak" ? total_or_each * ranks : total_or_each;
+  const std::int64_t begin = whole / ranks * rank;
+  const std::int64_t end = rank == ranks - 1 ? whole : whole / ranks * (rank + 1);
+  std::vector<std::int64_t> piece(static_cast<std::size_t>(end - begin));
+  for (std::int64_t i = begin; i < end; ++i) {
+    piece[static_cast<std::size_t>(i - begin)] = ValueAt(static_cast<std::uint64_t>(i));
+  }
+  // A 3 and a 6 777 positions apart, at three eighths of the whole, and a 6 and a 3 1000 apart
+  // across every boundary between ranks that it fits: the answer is 777.
+  const std::int64_t three = whole / 8 * 3;
+  const auto place = [&](std::int64_t at, std::int64_t value) {
+    if (at >= begin && at < end) piece[static_cast<std::size_t>(at - begin)] = value;
+  };
+  place(three, 3);
+  place(three + 777, 6);
+  for (int r = 1; r < ranks; ++r) {
+    const std::int64_t boundary = whole / ranks * r;
+    if (boundary - 500 > three + 777 || boundary + 500 < three) {
+      place(boundary - 500, 6);
+      place(boundary + 500, 3);
+    }
+  }
+  constexpr mindist::Integer kWant = 777;
+
+  std::int64_t sink = 0;
+  bool right = true;
+  const int calls = 100;
+  for (int rep = 0; rep < reps; ++rep) {
+    const double read = Slowest([&] { sink |= ReadAll(piece); });
+    mindist::Summary local;
+    const double summarize = Slowest([&] { local = mindist::summarize(piece, 3, 6); });
+    const double allreduce = Slowest([&] {
+                               for (int call = 0; call < calls; ++call) {
+                                 const mindist::Summary all =
+                                     mindist::mpi::combine(MPI_COMM_WORLD, local, 3, 6);
+                                 if (all.min_dist != kWant) right = false;
+                               }
+                             }) /
+                             calls;
+    mindist::Integer got = 0;
+    const double collective =
+        Slowest([&] { got = mindist::mpi::minDistOnePass(MPI_COMM_WORLD, piece, 3, 6); });
+    right = right && got == kWant;
+    if (rank == 0) {
+      std::printf("%s %d %lld %d %.6f %.6f %.9f %.6f\n", mode.c_str(), ranks,
+                  static_cast<long long>(end - begin), rep, read, summarize, allreduce, collective);
+    }
+  }
+  if (!right) std::fprintf(stderr, "mindist_mpi_bench: rank %d: a search did not give 777\n", rank);
+  // The plain reads' result, so that they are not left out.
+  if (sink == 0) std::fprintf(stderr, "mindist_mpi_bench: rank %d read nothing\n", rank);
+  int all_right = 0;
+  const int mine = right && sink != 0 ? 1 : 0;
+  MPI_Allreduce(&mine, &all_right, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+  MPI_Finalize();
+  return all_right == 1 ? 0 : 1;
+}
