@@ -48,6 +48,63 @@ double Slowest(Run&& run) {
   return slowest;
 }
 
+// The answer every search must give.
+constexpr mindist::Integer kWant = 777;
+
+// Positions [begin, end) of a whole of `whole` values cut among `ranks` ranks: hashed values, a 3
+// and a 6 777 positions apart at three eighths of the whole, and a 6 and a 3 1000 apart across
+// every boundary between ranks that is far enough from them; so the answer is kWant.
+std::vector<std::int64_t> MakePiece(std::int64_t whole, int ranks, std::int64_t begin,
+                                    std::int64_t end) {
+  std::vector<std::int64_t> piece(static_cast<std::size_t>(end - begin));
+  for (std::int64_t i = begin; i < end; ++i) {
+    piece[static_cast<std::size_t>(i - begin)] = ValueAt(static_cast<std::uint64_t>(i));
+  }
+  const auto place = [&](std::int64_t at, std::int64_t value) {
+    if (at >= begin && at < end) piece[static_cast<std::size_t>(at - begin)] = value;
+  };
+  const std::int64_t three = whole / 8 * 3;
+  place(three, 3);
+  place(three + kWant, 6);
+  for (int r = 1; r < ranks; ++r) {
+    const std::int64_t boundary = whole / ranks * r;
+    if (boundary - 500 > three + kWant || boundary + 500 < three) {
+      place(boundary - 500, 6);
+      place(boundary + 500, 3);
+    }
+  }
+  return piece;
+}
+
+// One repetition's times, in seconds, of the slowest rank.
+struct Times {
+  double read = 0;
+  double summarize = 0;
+  double allreduce = 0;  // one reduction, the mean of 100
+  double collective = 0;
+};
+
+// Times each step once over `piece`; false when a search did not give kWant.
+bool TimeOnce(std::span<const std::int64_t> piece, Times& times, std::int64_t& sink) {
+  bool right = true;
+  times.read = Slowest([&] { sink |= ReadAll(piece); });
+  mindist::Summary local;
+  times.summarize = Slowest([&] { local = mindist::summarize(piece, 3, 6); });
+  constexpr int kCalls = 100;
+  times.allreduce = Slowest([&] {
+                      for (int call = 0; call < kCalls; ++call) {
+                        const mindist::Summary all =
+                            mindist::mpi::combine(MPI_COMM_WORLD, local, 3, 6);
+                        if (all.min_dist != kWant) right = false;
+                      }
+                    }) /
+                    kCalls;
+  mindist::Integer got = 0;
+  times.collective =
+      Slowest([&] { got = mindist::mpi::minDistOnePass(MPI_COMM_WORLD, piece, 3, 6); });
+  return right && got == kWant;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,75 +113,45 @@ int main(int argc, char** argv) {
   int ranks = 1;
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
   MPI_Comm_size(MPI_COMM_WORLD, &ranks);
-  const std::string mode = argc == 4 ? argv[1] : "";
-  if (mode != "weak" && mode != "strong") {
-    if (rank == 0) std::fprintf(stderr, "usage: mindist_mpi_bench weak|strong LOG2 REPS\n");
+  const std::span<char*> args(argv, static_cast<std::size_t>(argc));
+  const std::string mode = args.size() == 4 ? args[1] : "";
+  const long log2 = args.size() == 4 ? std::strtol(args[2], nullptr, 10) : 0;
+  const long reps = args.size() == 4 ? std::strtol(args[3], nullptr, 10) : 0;
+  // Pieces of fewer than 2^12 values would put the values placed too close.
+  if ((mode != "weak" && mode != "strong") || log2 < (mode == "strong" ? 15 : 12) || log2 > 40 ||
+      reps < 1) {
+    if (rank == 0) {
+      static_cast<void>(std::fputs(
+          "usage: mindist_mpi_bench weak|strong LOG2 REPS (LOG2 from 12, strong 15, to 40)\n",
+          stderr));
+    }
     MPI_Finalize();
     return 2;
   }
-  const int log2 = std::atoi(argv[2]);
-  const int reps = std::atoi(argv[3]);
-  // Pieces of fewer than 2^12 values would put the values placed below too close.
-  if (log2 < 12 + (mode == "strong" ? 3 : 0) || log2 > 40 || reps < 1) {
-    if (rank == 0) std::fprintf(stderr, "mindist_mpi_bench: LOG2 from 12 (strong: 15) to 40\n");
-    MPI_Finalize();
-    return 2;
-  }
-  const std::int64_t total_or_each = std::int64_t{1} << log2;
   // Weak: each rank's own 2^LOG2 values; strong: rank r's equal share of 2^LOG2 values.
-  const std::int64_t whole = mode == "weak" ? total_or_each * ranks : total_or_each;
+  const std::int64_t whole = (std::int64_t{1} << log2) * (mode == "weak" ? ranks : 1);
   const std::int64_t begin = whole / ranks * rank;
   const std::int64_t end = rank == ranks - 1 ? whole : whole / ranks * (rank + 1);
-  std::vector<std::int64_t> piece(static_cast<std::size_t>(end - begin));
-  for (std::int64_t i = begin; i < end; ++i) {
-    piece[static_cast<std::size_t>(i - begin)] = ValueAt(static_cast<std::uint64_t>(i));
-  }
-  // A 3 and a 6 777 positions apart, at three eighths of the whole, and a 6 and a 3 1000 apart
-  // across every boundary between ranks that it fits: the answer is 777.
-  const std::int64_t three = whole / 8 * 3;
-  const auto place = [&](std::int64_t at, std::int64_t value) {
-    if (at >= begin && at < end) piece[static_cast<std::size_t>(at - begin)] = value;
-  };
-  place(three, 3);
-  place(three + 777, 6);
-  for (int r = 1; r < ranks; ++r) {
-    const std::int64_t boundary = whole / ranks * r;
-    if (boundary - 500 > three + 777 || boundary + 500 < three) {
-      place(boundary - 500, 6);
-      place(boundary + 500, 3);
-    }
-  }
-  constexpr mindist::Integer kWant = 777;
-
+  const std::vector<std::int64_t> piece = MakePiece(whole, ranks, begin, end);
   std::int64_t sink = 0;
   bool right = true;
-  const int calls = 100;
-  for (int rep = 0; rep < reps; ++rep) {
-    const double read = Slowest([&] { sink |= ReadAll(piece); });
-    mindist::Summary local;
-    const double summarize = Slowest([&] { local = mindist::summarize(piece, 3, 6); });
-    const double allreduce = Slowest([&] {
-                               for (int call = 0; call < calls; ++call) {
-                                 const mindist::Summary all =
-                                     mindist::mpi::combine(MPI_COMM_WORLD, local, 3, 6);
-                                 if (all.min_dist != kWant) right = false;
-                               }
-                             }) /
-                             calls;
-    mindist::Integer got = 0;
-    const double collective =
-        Slowest([&] { got = mindist::mpi::minDistOnePass(MPI_COMM_WORLD, piece, 3, 6); });
-    right = right && got == kWant;
+  for (long rep = 0; rep < reps; ++rep) {
+    Times t;
+    right = TimeOnce(piece, t, sink) && right;
     if (rank == 0) {
-      std::printf("%s %d %lld %d %.6f %.6f %.9f %.6f\n", mode.c_str(), ranks,
-                  static_cast<long long>(end - begin), rep, read, summarize, allreduce, collective);
+      std::printf("%s %d %lld %ld %.6f %.6f %.9f %.6f\n", mode.c_str(), ranks,
+                  static_cast<long long>(end - begin), rep, t.read, t.summarize, t.allreduce,
+                  t.collective);
     }
   }
-  if (!right) std::fprintf(stderr, "mindist_mpi_bench: rank %d: a search did not give 777\n", rank);
-  // The plain reads' result, so that they are not left out.
-  if (sink == 0) std::fprintf(stderr, "mindist_mpi_bench: rank %d read nothing\n", rank);
-  int all_right = 0;
+  // The plain reads' result is used, so that they are not left out.
   const int mine = right && sink != 0 ? 1 : 0;
+  if (mine == 0) {
+    static_cast<void>(std::fprintf(
+        stderr, "mindist_mpi_bench: rank %d: a search did not give 777, or nothing was read\n",
+        rank));
+  }
+  int all_right = 0;
   MPI_Allreduce(&mine, &all_right, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
   MPI_Finalize();
   return all_right == 1 ? 0 : 1;

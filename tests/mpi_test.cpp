@@ -164,6 +164,7 @@ TEST(Mpi, SaturatesNearMaxInt) {
 
 // An error handler of the tests' that counts its calls and returns.
 int handler_calls = 0;
+// NOLINTNEXTLINE(cert-dcl50-cpp): the signature MPI_Comm_create_errhandler takes.
 void CountCall(MPI_Comm* /*comm*/, int* /*code*/, ...) { ++handler_calls; }
 
 // Ranks that pass different values: every rank's handler of the communicator is called with the
@@ -217,7 +218,8 @@ TEST(Mpi, RanksThatPassDifferentValuesGetAnError) {
 int main(int argc, char** argv) {
   MPI_Init(&argc, &argv);
   testing::InitGoogleTest(&argc, argv);
-  expected_ranks = argc == 2 ? std::atoi(argv[1]) : 0;
+  const std::span<char*> args(argv, static_cast<std::size_t>(argc));
+  expected_ranks = args.size() == 2 ? static_cast<int>(std::strtol(args[1], nullptr, 10)) : 0;
   if (Rank() != 0) GTEST_FLAG_SET(brief, true);
   const int failed = RUN_ALL_TESTS() == 0 ? 0 : 1;
   int any_failed = 1;

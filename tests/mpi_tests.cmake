@@ -5,6 +5,14 @@
 if(NOT MINDIST_MPI)
   return()
 endif()
+if(NOT MPIEXEC_EXECUTABLE)
+  if(MINDIST_REQUIRE_TEST_PACKAGES)
+    message(FATAL_ERROR "min-dist: mpiexec not found for the MPI tests: install openmpi-bin "
+                        "(tools/install-packages test)")
+  endif()
+  mindist_skip("the MPI tests (mpiexec not found)")
+  return()
+endif()
 set(mpi_run bash ${CMAKE_CURRENT_SOURCE_DIR}/mpi_run.sh ${MPIEXEC_EXECUTABLE})
 set(mpi_environment "")
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
@@ -35,4 +43,13 @@ set_tests_properties(mpi_file_example PROPERTIES PROCESSORS 5 ENVIRONMENT "${mpi
 if(TARGET mindist_mpi_bench)
   add_test(NAME mpi_bench_smoke COMMAND ${mpi_run} 2 $<TARGET_FILE:mindist_mpi_bench> strong 16 2)
   set_tests_properties(mpi_bench_smoke PROPERTIES PROCESSORS 2 ENVIRONMENT "${mpi_environment}")
+endif()
+
+# mindist::mpi as an installation gives it: the example built against the installed tree.
+if(MINDIST_INSTALL)
+  add_test(NAME mpi_install_and_find_package
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mpi_install_test.sh ${PROJECT_BINARY_DIR}
+            ${PROJECT_SOURCE_DIR}/examples ${CMAKE_GENERATOR} ${CMAKE_CXX_COMPILER} ${mpi_run})
+  set_tests_properties(mpi_install_and_find_package PROPERTIES
+    LABELS packaging ENVIRONMENT "${nested_environment}")
 endif()

@@ -34,17 +34,18 @@ static_assert(std::is_trivially_copyable_v<Part> && sizeof(Part) == 9 * sizeof(I
 // The reduction's operation: MPI hands it the parts of lower ranks in `in` and those of higher
 // ranks in `inout`, where the joined parts go. Its buffers may be MPI's own bytes, so they are
 // copied rather than cast.
+// NOLINTNEXTLINE(readability-non-const-parameter): the signature MPI_Op_create takes.
 inline void JoinParts(void* in, void* inout, int* count, MPI_Datatype* /*type*/) {
-  auto* const in_bytes = static_cast<unsigned char*>(in);
-  auto* const inout_bytes = static_cast<unsigned char*>(inout);
-  for (int i = 0; i < *count; ++i) {
-    const auto offset = static_cast<std::size_t>(i) * sizeof(Part);
+  const std::size_t size = static_cast<std::size_t>(*count) * sizeof(Part);
+  const std::span<const std::byte> lefts(static_cast<const std::byte*>(in), size);
+  const std::span<std::byte> rights(static_cast<std::byte*>(inout), size);
+  for (std::size_t at = 0; at < size; at += sizeof(Part)) {
     Part left;
     Part right;
-    std::memcpy(&left, in_bytes + offset, sizeof(Part));
-    std::memcpy(&right, inout_bytes + offset, sizeof(Part));
+    std::memcpy(&left, lefts.subspan(at).data(), sizeof(Part));
+    std::memcpy(&right, rights.subspan(at).data(), sizeof(Part));
     const Part joined = Join(left, right);
-    std::memcpy(inout_bytes + offset, &joined, sizeof(Part));
+    std::memcpy(rights.subspan(at).data(), &joined, sizeof(Part));
   }
 }
 
