@@ -114,9 +114,11 @@ inline void Fail(MPI_Comm comm, int code, int* error) {
 // for an empty piece. Fields saturate at MaxInt as `mindist::combine`'s do.
 //
 // One MPI_Allreduce of one 72-byte message per rank combines them, with an operation that is not
-// commutative, so that MPI keeps the rank order; no element crosses between ranks, and nothing is
-// allocated here. Its datatype and operation are made on the first call in the process and freed
-// by MPI_Finalize.
+// commutative, so that MPI keeps the rank order; no element crosses between ranks, and this
+// header allocates nothing (MPI may, for its reduction). Its datatype and operation are made on
+// the first call in the process and freed by MPI_Finalize. As for any MPI call, MPI must be
+// initialised and not yet finalised; threads may call at once only under MPI_THREAD_MULTIPLE, on
+// different communicators.
 //
 // Every rank must pass the same `x` and `y`, in the same order. The reduction carries each rank's
 // values with its summary and checks that they agree, at no extra message: where they do not,
