@@ -10,6 +10,7 @@
 // is known; a search that gives another answer fails the run.
 #include <mpi.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +30,20 @@ namespace {
   return static_cast<std::int64_t>((z ^ (z >> 31U)) >> 44U) + 10;
 }
 
-// The bitwise or of every value of `piece`.
+// The bitwise or of every value of `piece`, in eight independent chains, so that the compiler keeps
+// several loads in flight as the search's kernels do: one chain of ors read a rank's 512 MiB in
+// 17 to 18 ms on this machine, slower than the search, eight in 14 to 17.
 [[nodiscard]] std::int64_t ReadAll(std::span<const std::int64_t> piece) {
+  constexpr std::size_t kChains = 8;
+  std::array<std::int64_t, kChains> chains{};
+  std::size_t i = 0;
+  for (; i + kChains <= piece.size(); i += kChains) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): k < kChains.
+    for (std::size_t k = 0; k < kChains; ++k) chains[k] |= piece[i + k];
+  }
   std::int64_t all = 0;
-  for (const std::int64_t value : piece) all |= value;
+  for (; i < piece.size(); ++i) all |= piece[i];
+  for (const std::int64_t chain : chains) all |= chain;
   return all;
 }
 
