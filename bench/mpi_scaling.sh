@@ -10,6 +10,7 @@ build=$1 rounds=${2:-5} reps=${3:-5} weak=${4:-26} strong=${5:-28}
 bench=$build/mindist_mpi_bench
 run=(bash "$(dirname "$0")/../tests/mpi_run.sh" "$(command -v mpiexec)")
 [ -x "$bench" ] || fail "no $bench: build the benchmarks with MPI found"
+touch "$work/lines"
 
 for ((round = 0; round < rounds; round++)); do
   for ranks in 1 2 4 8; do
@@ -19,6 +20,11 @@ for ((round = 0; round < rounds; round++)); do
     "${run[@]}" "$ranks" --bind-to none "$bench" strong "$strong" "$reps" >>"$work/lines"
   done
 done
+
+# Each of the 12 configurations printed a line a repetition in each round.
+lines=$(grep -c . "$work/lines" || true)
+[ "$lines" -eq $((12 * rounds * reps)) ] && [ "$lines" -gt 0 ] ||
+  fail "expected $((12 * rounds * reps)) lines of times, got $lines"
 
 # median MODE RANKS COLUMN: the median of the column's values over the repetitions after the first.
 median() {
