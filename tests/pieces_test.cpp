@@ -24,15 +24,7 @@
 #include "element_types.hpp"
 #include "kernels.hpp"
 #include "oracle.hpp"
-
-namespace mindist {
-// Failure messages show a summary's six fields.
-void PrintTo(const Summary& s, std::ostream* out) {
-  *out << "{length " << s.length << ", first_x " << s.first_x << ", first_y " << s.first_y
-       << ", x_to_end " << s.x_to_end << ", y_to_end " << s.y_to_end << ", min_dist " << s.min_dist
-       << "}";
-}
-}  // namespace mindist
+#include "summary_print.hpp"
 
 namespace {
 
