@@ -57,7 +57,7 @@ build_consumer() {
     { cat "$work/build.log"; fail "consumer did not build"; }
   expect_output 1 "$work/consumer/consumer"
   if [ -e "$work/consumer/parallel_consumer" ]; then
-    "$work/consumer/parallel_consumer" || fail "the parallel consumer failed"
+    "$work/consumer/parallel_consumer" >/dev/null || fail "the parallel consumer failed"
   fi
 }
 
@@ -81,6 +81,10 @@ consumers() {
   rm -rf "$work/consumer"
   build_consumer "$consumer_dir" "$generator" "$cxx" -DCMAKE_PREFIX_PATH="$prefix" -DMINDIST_KIND="$kind"
   links_kind "$work/consumer/consumer" "$kind" "$prefix"
+  # This build's compiler runs the parallel search on several threads where mindist::parallel is.
+  if [ -e "$prefix/$libdir/cmake/mindist/mindist-parallel-targets.cmake" ]; then
+    expect_output 1 "$work/consumer/parallel_consumer"
+  fi
   export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig LD_LIBRARY_PATH=$prefix/$libdir
   [ "$(realpath "$(pkg-config --variable=libdir mindist)")" = "$(realpath "$prefix/$libdir")" ] ||
     fail "pkg-config's libdir is not $prefix/$libdir"
@@ -97,7 +101,7 @@ consumers() {
     "$cxx" ${CXXFLAGS:-} -std=c++20 -o "$work/pc-parallel" "$consumer_dir/parallel.cpp" \
       $(pkg-config --cflags --libs mindist-parallel) ${LDFLAGS:-} ||
       fail "the parallel consumer did not build with pkg-config's mindist-parallel"
-    "$work/pc-parallel" || fail "the parallel consumer built with pkg-config failed"
+    expect_output 1 "$work/pc-parallel"
   fi
   unset LD_LIBRARY_PATH
 }
@@ -287,18 +291,19 @@ case $mode in
     major=${version%%.*}
     arch=$(dpkg-architecture -qDEB_HOST_ARCH)
     libdir=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+    lib=usr/$libdir
     runtime=$package_dir/min-dist_${version}_$arch.deb
     library=$package_dir/libmindist${major}_${version}_$arch.deb
     development=$package_dir/libmindist-dev_${version}_$arch.deb
     declare -A files=(
       [$runtime]="usr/bin/min-dist usr/share/man/man1/min-dist.1.gz"
-      [$library]="$libdir/libmindist.so.$major $libdir/libmindist.so.$version"
+      [$library]="$lib/libmindist.so.$major $lib/libmindist.so.$version"
       [$development]="usr/include/mindist/search.hpp usr/include/mindist/search.h
-        usr/include/mindist/parallel.hpp usr/include/mindist/version.h $libdir/libmindist.a
-        $libdir/libmindist.so $libdir/pkgconfig/mindist.pc $libdir/pkgconfig/mindist-parallel.pc
-        $libdir/cmake/mindist/mindistConfig.cmake $libdir/cmake/mindist/mindist-static-targets.cmake
-        $libdir/cmake/mindist/mindist-shared-targets.cmake
-        $libdir/cmake/mindist/mindist-parallel-targets.cmake"
+        usr/include/mindist/parallel.hpp usr/include/mindist/version.h $lib/libmindist.a
+        $lib/libmindist.so $lib/pkgconfig/mindist.pc $lib/pkgconfig/mindist-parallel.pc
+        $lib/cmake/mindist/mindistConfig.cmake $lib/cmake/mindist/mindist-static-targets.cmake
+        $lib/cmake/mindist/mindist-shared-targets.cmake
+        $lib/cmake/mindist/mindist-parallel-targets.cmake"
     )
     root=$work/root
     for deb in "$runtime" "$library" "$development"; do
