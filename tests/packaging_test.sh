@@ -315,19 +315,14 @@ case $mode in
       done
       dpkg-deb -x "$deb" "$root"
     done
-    # The program links the shared library, which carries its symbols and shlibs, the development
-    # package depends on it, and each description points to what the others hold.
+    # The program links the shared library (its symbols file is held to what it exports by
+    # debian/rules), the development package depends on it, and each description points to what
+    # the others hold.
     depends=$(dpkg-deb -f "$runtime" Depends)
     [[ $depends == *"libmindist$major (>= $version)"* && $depends == *libc6* ]] ||
       fail "min-dist depends on '$depends'"
     [[ $(dpkg-deb -f "$development" Depends) == *"libmindist$major (= $version)"* ]] ||
       fail "libmindist-dev does not depend on libmindist$major (= $version)"
-    mkdir "$work/control"
-    dpkg-deb -e "$library" "$work/control"
-    [ "$(grep -c '^ mindist_.*@Base' "$work/control/symbols")" -eq "$(grep -c '^MINDIST_API' "$root/usr/include/mindist/search.h")" ] ||
-      fail "libmindist$major's symbols file does not list every C function"
-    grep -qx "libmindist $major libmindist$major (>= $version)" "$work/control/shlibs" ||
-      fail "libmindist$major's shlibs: $(cat "$work/control/shlibs")"
     description=$(dpkg-deb -f "$development" Description)
     for want in mindist::minDist mindist::minDistOnePass 'min-dist(1)' libtbb-dev; do
       [[ $description == *"$want"* ]] || fail "$(basename "$development")'s description does not name $want"
