@@ -17,7 +17,7 @@
 #   packaging_test.sh debian SOURCE_DIR PACKAGE_DIR CXX
 #       builds the Debian packages with dpkg-buildpackage twice, from copies of the source's files
 #       at different paths, the second without the tests (nocheck), compares them, keeps the first
-#       build's in PACKAGE_DIR, checks their contents and builds the consumers against them,
+#       build's in PACKAGE_DIR with its source package and .changes, checks their contents and builds the consumers against them,
 #       static and shared
 #   packaging_test.sh c BUILD_DIR CONSUMER_DIR GENERATOR CC LIBDIR
 #       installs into a temporary prefix and builds the C consumer as C99 with CC, with
@@ -273,7 +273,7 @@ case $mode in
       mkdir -p "$work/$copy"
       git -C "$source_dir" ls-files -z | tar -C "$source_dir" --null -T - -cf - | tar -C "$work/$copy" -xf -
     done
-    (cd "$work/a/min-dist" && DEB_BUILD_OPTIONS=parallel=8 dpkg-buildpackage -us -uc -b) \
+    (cd "$work/a/min-dist" && DEB_BUILD_OPTIONS=parallel=8 dpkg-buildpackage -us -uc) \
       >"$work/a/log" 2>&1 || { cat "$work/a/log"; fail "the packages did not build"; }
     (cd "$work/elsewhere/with/a/longer/path/min-dist" &&
       DEB_BUILD_OPTIONS="parallel=8 nocheck" dpkg-buildpackage -us -uc -b) \
@@ -286,7 +286,7 @@ case $mode in
     done
     rm -rf "$package_dir"
     mkdir -p "$package_dir"
-    cp "${debs[@]}" "$package_dir/"
+    cp "$work"/a/min-dist_* "${debs[@]}" "$package_dir/"
     version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
     major=${version%%.*}
     arch=$(dpkg-architecture -qDEB_HOST_ARCH)
