@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Checks what users of an installation, a parent project or a Debian package get.
 #   packaging_test.sh install BUILD_DIR CONSUMER_DIR GENERATOR CXX LIBDIR VERSION
-#       installs the (static) build into a temporary prefix, checks the files, builds the consumers
-#       with find_package and with pkg-config, checks that the version macros are VERSION and
-#       that a shared library built over the archive with hidden visibility exports no internals
+#       installs the build into a temporary prefix, checks the files and the program, builds the
+#       consumers with find_package and with pkg-config and checks that the version macros are
+#       VERSION; for a static library, that a shared library built over the archive with hidden
+#       visibility exports no internals, for a shared one its soname and that it exports exactly
+#       the C functions <mindist/search.h> declares
 #   packaging_test.sh shared SOURCE_DIR CONSUMER_DIR GENERATOR CXX LIBDIR VERSION
-#       builds the library shared and installs it into a temporary prefix: its soname, that it
-#       exports exactly the C functions <mindist/search.h> declares, the program, and the
-#       consumers through find_package and pkg-config
+#       the same for the library built shared from SOURCE_DIR
 #   packaging_test.sh plain SOURCE_DIR GENERATOR CXX
 #       configures as if GoogleTest and Google Benchmark were missing: the build says what it
 #       skipped and gives the program; with the test packages required, the configure fails
@@ -137,27 +137,41 @@ hides_internals() {
     fail "a shared library over libmindist.a exports: $(grep -F mindist:: <<<"$exported")"
 }
 
-# in_list FILE PATH: PATH is one of the entries `dpkg-deb -c` listed in FILE.
-in_list() { awk -v want="$2" '$NF == want { found = 1 } END { exit !found }' "$1"; }
-
 case $mode in
-  install)
+  install | shared)
     build_dir=$1 consumer_dir=$2 generator=$3 cxx=$4 libdir=$5 version=$6
+    if [ "$mode" = shared ]; then
+      build_dir=$work/shared
+      cmake -S "$1" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_SHARED_LIBS=ON \
+        -DBUILD_TESTING=OFF -DMINDIST_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr >"$work/configure.log" 2>&1 ||
+        { cat "$work/configure.log"; fail "the shared build did not configure"; }
+      cmake --build "$build_dir" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the shared build failed"; }
+    fi
     prefix=$work/prefix
     cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+    kind=static major=${version%%.*}
+    [ -e "$prefix/$libdir/libmindist.a" ] || kind=shared
     for file in bin/min-dist include/mindist/search.hpp share/man/man1/min-dist.1 \
-      "$libdir/libmindist.a" "$libdir/pkgconfig/mindist.pc" \
-      "$libdir/cmake/mindist/mindistConfig.cmake" \
-      "$libdir/cmake/mindist/mindistConfigVersion.cmake" \
-      "$libdir/cmake/mindist/mindist-static-targets.cmake"; do
+      "$libdir/pkgconfig/mindist.pc" "$libdir/cmake/mindist/mindistConfig.cmake" \
+      "$libdir/cmake/mindist/mindistConfigVersion.cmake" "$libdir/cmake/mindist/mindist-$kind-targets.cmake"; do
       [ -e "$prefix/$file" ] || fail "$file not installed"
     done
+    # The program holds the library in either build.
     expect_output "$sentence" "$prefix/bin/min-dist"
+    links_kind "$prefix/bin/min-dist" static "$prefix"
     # No $<LINK_ONLY:> left of the library's private links.
-    targets=$(<"$prefix/$libdir/cmake/mindist/mindist-static-targets.cmake")
+    targets=$(<"$prefix/$libdir/cmake/mindist/mindist-$kind-targets.cmake")
     [[ $targets != *'$<LINK_ONLY:>'* ]] || fail "the exported targets carry \$<LINK_ONLY:>"
-    consumers "$consumer_dir" "$generator" "$cxx" "$prefix" "$libdir" static
-    hides_internals "$cxx" "$prefix" "$libdir"
+    if [ "$kind" = static ]; then
+      hides_internals "$cxx" "$prefix" "$libdir"
+    else
+      for file in libmindist.so "libmindist.so.$major"; do
+        [ -e "$prefix/$libdir/$file" ] || fail "$libdir/$file not installed"
+      done
+      exports_c_interface "$prefix/$libdir/libmindist.so.$version" "$prefix/include/mindist/search.h" \
+        "libmindist.so.$major"
+    fi
+    consumers "$consumer_dir" "$generator" "$cxx" "$prefix" "$libdir" "$kind"
     export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
     expect_output "$version" pkg-config --modversion mindist
     # The version macros are the package's version.
@@ -184,7 +198,7 @@ case $mode in
     cmake --build "$work/c-consumer" >"$work/build.log" 2>&1 ||
       { cat "$work/build.log"; fail "the C consumer did not build with find_package"; }
     expect_output '1 1' "$work/c-consumer/c_consumer"
-    export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+    export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig LD_LIBRARY_PATH=$prefix/$libdir
     # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
     "$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$work/pc-c-consumer" "$consumer_dir/main.c" \
       $(pkg-config --cflags --libs mindist) ||
@@ -199,7 +213,7 @@ case $mode in
     cmake --install "$build_dir" --prefix "$prefix" >/dev/null
     build_consumer "$consumer_dir" "$generator" "$cxx" -DCMAKE_CXX_FLAGS="$cxxflags" \
       -DCMAKE_PREFIX_PATH="$prefix"
-    export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+    export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig LD_LIBRARY_PATH=$prefix/$libdir
     # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
     "$cxx" $cxxflags -std=c++20 -o "$work/pc-consumer" "$consumer_dir/main.cpp" \
       $(pkg-config --cflags --libs mindist) ||
@@ -244,26 +258,6 @@ case $mode in
     # Compilers word a missing header differently; each names it.
     grep -q 'report\.hpp' "$work/probe.log" ||
       { cat "$work/probe.log"; fail "the probe failed for another reason than the missing header"; }
-    ;;
-  shared)
-    source_dir=$1 consumer_dir=$2 generator=$3 cxx=$4 libdir=$5 version=$6
-    prefix=$work/prefix
-    cmake -S "$source_dir" -B "$work/shared" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
-      -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DMINDIST_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-      >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "the shared build did not configure"; }
-    cmake --build "$work/shared" >"$work/build.log" 2>&1 ||
-      { cat "$work/build.log"; fail "the shared build failed"; }
-    cmake --install "$work/shared" --prefix "$prefix" >/dev/null
-    for file in "$libdir/libmindist.so" "$libdir/libmindist.so.${version%%.*}" \
-      "$libdir/libmindist.so.$version" "$libdir/cmake/mindist/mindist-shared-targets.cmake"; do
-      [ -e "$prefix/$file" ] || fail "$file not installed"
-    done
-    [ ! -e "$prefix/$libdir/libmindist.a" ] || fail "the shared build installed libmindist.a"
-    exports_c_interface "$prefix/$libdir/libmindist.so.$version" "$prefix/include/mindist/search.h" \
-      "libmindist.so.${version%%.*}"
-    links_kind "$work/shared/min-dist" shared "$work/shared"
-    LD_LIBRARY_PATH=$prefix/$libdir expect_output "$sentence" "$prefix/bin/min-dist"
-    consumers "$consumer_dir" "$generator" "$cxx" "$prefix" "$libdir" shared
     ;;
   debian)
     source_dir=$1 package_dir=$2 cxx=$3
@@ -315,12 +309,11 @@ case $mode in
       done
       dpkg-deb -x "$deb" "$root"
     done
-    # The program links the shared library (its symbols file is held to what it exports by
-    # debian/rules), the development package depends on it, and each description points to what
-    # the others hold.
+    # The development package depends on the shared library (whose symbols file debian/rules holds
+    # to what it exports), the program on the C library alone, and each description points to
+    # what the others hold.
     depends=$(dpkg-deb -f "$runtime" Depends)
-    [[ $depends == *"libmindist$major (>= $version)"* && $depends == *libc6* ]] ||
-      fail "min-dist depends on '$depends'"
+    [[ $depends == libc6* && $depends != *libmindist* ]] || fail "min-dist depends on '$depends'"
     [[ $(dpkg-deb -f "$development" Depends) == *"libmindist$major (= $version)"* ]] ||
       fail "libmindist-dev does not depend on libmindist$major (= $version)"
     description=$(dpkg-deb -f "$development" Description)
@@ -334,9 +327,7 @@ case $mode in
       fail "the packaged <mindist/version.h> does not carry the package's version $version"
     exports_c_interface "$root/usr/$libdir/libmindist.so.$version" \
       "$root/usr/include/mindist/search.h" "libmindist.so.$major"
-    LD_LIBRARY_PATH=$root/usr/$libdir expect_output "$sentence" "$root/usr/bin/min-dist"
-    [[ $(objdump -p "$root/usr/bin/min-dist") =~ NEEDED\ +libmindist\.so\.$major ]] ||
-      fail "the packaged program does not link libmindist.so.$major"
+    expect_output "$sentence" "$root/usr/bin/min-dist"
     for kind in static shared; do
       consumers "$source_dir/tests/consumer" Ninja "$cxx" "$root/usr" "$libdir" "$kind"
     done
