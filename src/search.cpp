@@ -285,6 +285,11 @@ Integer Search(const T* arr, std::size_t length, Integer n, Integer x, Integer y
 
 // The compiled interface, declared in <mindist/search.h>; minDist and minDistOnePass are inline
 // forms of it. Functions with C linkage are the same functions in any namespace.
+// GCC gives a definition inside a namespace the visibility of the command line rather than its
+// declaration's (MINDIST_API), so the C functions are defined where the default is visible.
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
 extern "C" {
 Integer mindist_min_dist(const std::int64_t* arr, std::size_t length, Integer n, Integer x,
                          Integer y) noexcept {
@@ -351,5 +356,8 @@ Integer mindist_min_dist_one_pass_u8(const std::uint8_t* arr, std::size_t length
   return internal::Search<std::uint8_t, true>(arr, length, n, x, y);
 }
 }  // extern "C"
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
+#endif
 
 }  // namespace mindist

@@ -111,6 +111,10 @@ namespace {
 constexpr ::mindist_summary kEmptySummary = MINDIST_EMPTY_SUMMARY;
 }  // namespace
 
+// Visible, as in search.cpp: GCC does not carry MINDIST_API to a definition inside a namespace.
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
 extern "C" {
 ::mindist_summary mindist_summarize(const std::int64_t* arr, std::size_t length, Integer x,
                                     Integer y) noexcept {
@@ -180,5 +184,8 @@ extern "C" {
   return internal::ToC(combine(internal::FromC(left), internal::FromC(right)));
 }
 }  // extern "C"
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
+#endif
 
 }  // namespace mindist

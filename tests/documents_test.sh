@@ -33,8 +33,9 @@ case $mode in
     date=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)
     [ "$(dpkg-parsechangelog -l "$changelog" -S Source)" = min-dist ] ||
       fail "the changelog's newest entry is not min-dist's"
-    head -n 1 "$page" | grep -qxF ".TH MIN-DIST 1 $date \"min-dist $version\" \"User Commands\"" ||
-      fail "the man page's heading does not carry $version and $date: $(head -n 1 "$page")"
+    heading=$(head -n 1 "$page")
+    [ "$heading" = ".TH MIN-DIST 1 $date \"min-dist $version\" \"User Commands\"" ] ||
+      fail "the man page's heading does not carry $version and $date: $heading"
     ;;
   readme)
     source_dir=$1

@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
 # Checks what users of an installation, a parent project or a Debian package get.
 #   packaging_test.sh install BUILD_DIR CONSUMER_DIR GENERATOR CXX LIBDIR VERSION
-#       installs into a temporary prefix, checks the files, builds the consumer with find_package
-#       and with pkg-config, and checks that the version macros are VERSION
+#       installs the build into a temporary prefix, checks the files and the program, builds the
+#       consumers with find_package and with pkg-config and checks that the version macros are
+#       VERSION; for a static library, that a shared library built over the archive with hidden
+#       visibility exports no internals, for a shared one its soname and that it exports exactly
+#       the C functions <mindist/search.h> declares
+#   packaging_test.sh shared SOURCE_DIR CONSUMER_DIR GENERATOR CXX LIBDIR VERSION
+#       the same for the library built shared from SOURCE_DIR
 #   packaging_test.sh plain SOURCE_DIR GENERATOR CXX
 #       configures as if GoogleTest and Google Benchmark were missing: the build says what it
 #       skipped and gives the program; with the test packages required, the configure fails
 #   packaging_test.sh subdirectory SOURCE_DIR CONSUMER_DIR GENERATOR CXX
 #       builds the consumer with the source tree added by add_subdirectory, and checks that the
 #       parent builds nothing it does not link and cannot include the program's headers
-#   packaging_test.sh reproducible SOURCE_DIR PACKAGE_DIR
-#       builds the packages with the `package` workflow preset twice, from copies of the source at
-#       different paths, compares them and keeps the first build's in PACKAGE_DIR
-#   packaging_test.sh deb PACKAGE_DIR LIBDIR
-#       checks the contents of the packages in PACKAGE_DIR and runs the packaged program, and that
-#       the development package's version macros are its version
+#   packaging_test.sh debian SOURCE_DIR PACKAGE_DIR CXX
+#       builds the Debian packages with dpkg-buildpackage twice, from copies of the source's files
+#       at different paths, the second without the tests (nocheck), compares them, keeps the first
+#       build's in PACKAGE_DIR with its source package and .changes, checks their contents and builds the consumers against them,
+#       static and shared
 #   packaging_test.sh c BUILD_DIR CONSUMER_DIR GENERATOR CC LIBDIR
 #       installs into a temporary prefix and builds the C consumer as C99 with CC, with
 #       find_package in a project of C alone and with pkg-config
 #   packaging_test.sh stdlib BUILD_DIR CONSUMER_DIR GENERATOR CXX CXXFLAGS LIBDIR
 #       installs into a temporary prefix and builds the C++ consumer with CXX and CXXFLAGS instead
 #       of the build's own, for the other standard library, with find_package and with pkg-config
+# Output is captured before it is matched: grep -q leaving at the first match would end a writer
+# piped into it by SIGPIPE, which pipefail turns into a failure.
 source "$(dirname "$0")/../tools/lib.sh"
 mode=$1
 shift
@@ -43,41 +49,131 @@ configure_consumer() {
     >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "consumer did not configure"; }
 }
 
+# build_consumer CONSUMER_DIR GENERATOR CXX ARGS...: configures, builds and runs the consumer, and
+# its parallel program where mindist::parallel is there to build it.
 build_consumer() {
   configure_consumer "$@"
   cmake --build "$work/consumer" >"$work/build.log" 2>&1 ||
     { cat "$work/build.log"; fail "consumer did not build"; }
   expect_output 1 "$work/consumer/consumer"
+  if [ -e "$work/consumer/parallel_consumer" ]; then
+    "$work/consumer/parallel_consumer" >/dev/null || fail "the parallel consumer failed"
+  fi
 }
 
-# in_list FILE PATH: PATH is one of the entries `dpkg-deb -c` listed in FILE.
-in_list() { awk -v want="$2" '$NF == want { found = 1 } END { exit !found }' "$1"; }
+# links_kind BINARY KIND PREFIX: BINARY loads libmindist.so.N from PREFIX when KIND is shared, and
+# no libmindist when it is static.
+links_kind() {
+  local libraries
+  libraries=$(ldd "$1") || fail "ldd $1 failed"
+  case $2 in
+    shared) [[ $libraries == *"libmindist.so."[0-9]*" => $3/"* ]] ||
+      fail "$1 does not load libmindist from $3: $libraries" ;;
+    static) [[ $libraries != *libmindist* ]] || fail "$1 loads libmindist: $libraries" ;;
+  esac
+}
+
+# consumers CONSUMER_DIR GENERATOR CXX PREFIX LIBDIR KIND: builds and runs the C++ consumer against
+# the KIND (static or shared) library installed under PREFIX, through find_package and through
+# pkg-config (and, shared, its parallel program through mindist-parallel where that is installed).
+consumers() {
+  local consumer_dir=$1 generator=$2 cxx=$3 prefix=$4 libdir=$5 kind=$6
+  rm -rf "$work/consumer"
+  build_consumer "$consumer_dir" "$generator" "$cxx" -DCMAKE_PREFIX_PATH="$prefix" -DMINDIST_KIND="$kind"
+  links_kind "$work/consumer/consumer" "$kind" "$prefix"
+  # This build's compiler runs the parallel search on several threads where mindist::parallel is.
+  if [ -e "$prefix/$libdir/cmake/mindist/mindist-parallel-targets.cmake" ]; then
+    expect_output 1 "$work/consumer/parallel_consumer"
+  fi
+  export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig LD_LIBRARY_PATH=$prefix/$libdir
+  [ "$(realpath "$(pkg-config --variable=libdir mindist)")" = "$(realpath "$prefix/$libdir")" ] ||
+    fail "pkg-config's libdir is not $prefix/$libdir"
+  local libs
+  libs=$(pkg-config --libs mindist)
+  [ "$kind" = shared ] || libs="-Wl,-Bstatic $libs -Wl,-Bdynamic"
+  # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
+  "$cxx" ${CXXFLAGS:-} -std=c++20 -o "$work/pc-consumer" "$consumer_dir/main.cpp" \
+    $(pkg-config --cflags mindist) $libs ${LDFLAGS:-} || fail "the consumer did not build with pkg-config"
+  expect_output 1 "$work/pc-consumer"
+  links_kind "$work/pc-consumer" "$kind" "$prefix"
+  if [ "$kind" = shared ] && [ -e "$prefix/$libdir/pkgconfig/mindist-parallel.pc" ]; then
+    # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
+    "$cxx" ${CXXFLAGS:-} -std=c++20 -o "$work/pc-parallel" "$consumer_dir/parallel.cpp" \
+      $(pkg-config --cflags --libs mindist-parallel) ${LDFLAGS:-} ||
+      fail "the parallel consumer did not build with pkg-config's mindist-parallel"
+    expect_output 1 "$work/pc-parallel"
+  fi
+  unset LD_LIBRARY_PATH
+}
+
+# exports_c_interface LIBRARY HEADER SONAME: LIBRARY's soname is SONAME, and the symbols it exports
+# are exactly the functions HEADER declares with MINDIST_API.
+exports_c_interface() {
+  local dynamic declared exported
+  dynamic=$(objdump -p "$1") || fail "objdump -p $1 failed"
+  [[ $dynamic =~ SONAME\ +([^[:space:]]+) && ${BASH_REMATCH[1]} == "$3" ]] ||
+    fail "$1's soname is not $3"
+  declared=$(sed -n 's/^MINDIST_API .*[^a-z0-9_]\(mindist_[a-z0-9_]*\)(.*/\1/p' "$2" | sort)
+  [ "$(wc -l <<<"$declared")" -ge 33 ] || fail "$2 declares only: $declared"
+  exported=$(nm -D --defined-only --format=just-symbols "$1" | sort) || fail "nm -D $1 failed"
+  [ "$exported" = "$declared" ] ||
+    fail "$1 exports other than the C functions: $(diff <(echo "$declared") <(echo "$exported"))"
+}
+
+# hides_internals CXX PREFIX LIBDIR: a shared library built with hidden visibility over the whole
+# of PREFIX's libmindist.a exports the C functions and no mindist:: symbol.
+hides_internals() {
+  printf '%s\n' '#include <mindist/search.h>' \
+    'int64_t Consumer(const int64_t* a, size_t n) { return mindist_min_dist(a, n, 3, 3, 6); }' \
+    >"$work/hidden.cpp"
+  "$1" -std=c++20 -fPIC -shared -fvisibility=hidden -fvisibility-inlines-hidden -I"$2/include" \
+    -o "$work/libhidden.so" "$work/hidden.cpp" \
+    -Wl,--whole-archive "$2/$3/libmindist.a" -Wl,--no-whole-archive ||
+    fail "a shared library over libmindist.a did not build"
+  local exported
+  exported=$(nm -DC --defined-only "$work/libhidden.so") || fail "nm -D libhidden.so failed"
+  [[ $exported == *" mindist_min_dist"* ]] || fail "libhidden.so exports no C function: $exported"
+  [[ $exported != *mindist::* ]] ||
+    fail "a shared library over libmindist.a exports: $(grep -F mindist:: <<<"$exported")"
+}
 
 case $mode in
-  install)
+  install | shared)
     build_dir=$1 consumer_dir=$2 generator=$3 cxx=$4 libdir=$5 version=$6
+    if [ "$mode" = shared ]; then
+      build_dir=$work/shared
+      cmake -S "$1" -B "$build_dir" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_SHARED_LIBS=ON \
+        -DBUILD_TESTING=OFF -DMINDIST_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr >"$work/configure.log" 2>&1 ||
+        { cat "$work/configure.log"; fail "the shared build did not configure"; }
+      cmake --build "$build_dir" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the shared build failed"; }
+    fi
     prefix=$work/prefix
     cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-    for file in bin/min-dist include/mindist/search.hpp share/man/man1/min-dist.1.gz \
-      share/doc/min-dist/copyright share/doc/min-dist/changelog.gz \
-      share/doc/libmindist-dev/copyright share/doc/libmindist-dev/changelog.gz \
-      "$libdir/libmindist.a" "$libdir/pkgconfig/mindist.pc" \
-      "$libdir/cmake/mindist/mindistConfig.cmake" \
-      "$libdir/cmake/mindist/mindistConfigVersion.cmake" \
-      "$libdir/cmake/mindist/mindistTargets.cmake"; do
+    kind=static major=${version%%.*}
+    [ -e "$prefix/$libdir/libmindist.a" ] || kind=shared
+    for file in bin/min-dist include/mindist/search.hpp share/man/man1/min-dist.1 \
+      "$libdir/pkgconfig/mindist.pc" "$libdir/cmake/mindist/mindistConfig.cmake" \
+      "$libdir/cmake/mindist/mindistConfigVersion.cmake" "$libdir/cmake/mindist/mindist-$kind-targets.cmake"; do
       [ -e "$prefix/$file" ] || fail "$file not installed"
     done
+    # The program holds the library in either build.
     expect_output "$sentence" "$prefix/bin/min-dist"
-    build_consumer "$consumer_dir" "$generator" "$cxx" -DCMAKE_PREFIX_PATH="$prefix"
-    # pkg-config, as a user without CMake would: the file must point into this prefix.
+    links_kind "$prefix/bin/min-dist" static "$prefix"
+    # No $<LINK_ONLY:> left of the library's private links.
+    targets=$(<"$prefix/$libdir/cmake/mindist/mindist-$kind-targets.cmake")
+    [[ $targets != *'$<LINK_ONLY:>'* ]] || fail "the exported targets carry \$<LINK_ONLY:>"
+    if [ "$kind" = static ]; then
+      hides_internals "$cxx" "$prefix" "$libdir"
+    else
+      for file in libmindist.so "libmindist.so.$major"; do
+        [ -e "$prefix/$libdir/$file" ] || fail "$libdir/$file not installed"
+      done
+      exports_c_interface "$prefix/$libdir/libmindist.so.$version" "$prefix/include/mindist/search.h" \
+        "libmindist.so.$major"
+    fi
+    consumers "$consumer_dir" "$generator" "$cxx" "$prefix" "$libdir" "$kind"
     export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
     expect_output "$version" pkg-config --modversion mindist
-    [ "$(realpath "$(pkg-config --variable=libdir mindist)")" = "$(realpath "$prefix/$libdir")" ] ||
-      fail "pkg-config's libdir is not $prefix/$libdir"
-    # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
-    "$cxx" ${CXXFLAGS:-} -std=c++20 -o "$work/pc-consumer" "$consumer_dir/main.cpp" \
-      $(pkg-config --cflags --libs mindist) ${LDFLAGS:-} || fail "the consumer did not build with pkg-config"
-    expect_output 1 "$work/pc-consumer"
     # The version macros are the package's version.
     printf '%s\n' '#include <mindist/search.hpp>' '#include <cstdio>' \
       'int main() { std::printf("%d.%d.%d %s", MINDIST_VERSION_MAJOR, MINDIST_VERSION_MINOR,' \
@@ -102,7 +198,7 @@ case $mode in
     cmake --build "$work/c-consumer" >"$work/build.log" 2>&1 ||
       { cat "$work/build.log"; fail "the C consumer did not build with find_package"; }
     expect_output '1 1' "$work/c-consumer/c_consumer"
-    export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+    export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig LD_LIBRARY_PATH=$prefix/$libdir
     # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
     "$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$work/pc-c-consumer" "$consumer_dir/main.c" \
       $(pkg-config --cflags --libs mindist) ||
@@ -117,7 +213,7 @@ case $mode in
     cmake --install "$build_dir" --prefix "$prefix" >/dev/null
     build_consumer "$consumer_dir" "$generator" "$cxx" -DCMAKE_CXX_FLAGS="$cxxflags" \
       -DCMAKE_PREFIX_PATH="$prefix"
-    export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+    export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig LD_LIBRARY_PATH=$prefix/$libdir
     # shellcheck disable=SC2046,SC2086 # the flags are meant to split into words
     "$cxx" $cxxflags -std=c++20 -o "$work/pc-consumer" "$consumer_dir/main.cpp" \
       $(pkg-config --cflags --libs mindist) ||
@@ -163,60 +259,79 @@ case $mode in
     grep -q 'report\.hpp' "$work/probe.log" ||
       { cat "$work/probe.log"; fail "the probe failed for another reason than the missing header"; }
     ;;
-  deb)
-    package_dir=$1 libdir=$2
-    runtime=$(ls "$package_dir"/min-dist_*_*.deb)
-    development=$(ls "$package_dir"/libmindist-dev_*_*.deb)
-    dpkg-deb -c "$runtime" >"$work/runtime.txt"
-    dpkg-deb -c "$development" >"$work/development.txt"
-    for file in ./usr/bin/min-dist ./usr/share/man/man1/min-dist.1.gz \
-      ./usr/share/doc/min-dist/copyright ./usr/share/doc/min-dist/changelog.gz; do
-      in_list "$work/runtime.txt" "$file" || fail "$file not in $(basename "$runtime")"
-    done
-    for file in ./usr/include/mindist/search.hpp "./usr/$libdir/libmindist.a" \
-      "./usr/$libdir/cmake/mindist/mindistConfig.cmake" "./usr/$libdir/pkgconfig/mindist.pc" \
-      ./usr/share/doc/libmindist-dev/copyright ./usr/share/doc/libmindist-dev/changelog.gz; do
-      in_list "$work/development.txt" "$file" || fail "$file not in $(basename "$development")"
-    done
-    dpkg-deb -f "$runtime" Depends | grep -q '^libc6' || fail "runtime package does not depend on libc6"
-    in_list "$work/development.txt" ./usr/include/mindist/search.h ||
-      fail "./usr/include/mindist/search.h not in $(basename "$development")"
-    # The development package's header carries the package's version.
-    package_version=$(dpkg-deb -f "$development" Version)
-    dpkg-deb --fsys-tarfile "$development" | tar -xOf - ./usr/include/mindist/version.h |
-      grep -qxF "#define MINDIST_VERSION \"$package_version\"" ||
-      fail "the installed <mindist/version.h> does not carry the package's version $package_version"
-    # Each package's description names both searches and points to the other package.
-    for want in mindist::minDist mindist::minDistOnePass 'min-dist(1)'; do
-      dpkg-deb -f "$development" Description | grep -qF -- "$want" ||
-        fail "$(basename "$development")'s description does not name $want"
-    done
-    dpkg-deb -f "$runtime" Description | grep -qF libmindist-dev ||
-      fail "$(basename "$runtime")'s description does not name libmindist-dev"
-    dpkg-deb -x "$runtime" "$work/root"
-    expect_output "$sentence" "$work/root/usr/bin/min-dist"
-    ;;
-  reproducible)
-    source_dir=$1 package_dir=$2
-    # As Debian's tools set it: the time of the newest changelog entry.
-    SOURCE_DATE_EPOCH=$(date -d "$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Date)" +%s)
-    export SOURCE_DATE_EPOCH
-    for copy in a/min-dist elsewhere/with/a/longer/path; do
+  debian)
+    source_dir=$1 package_dir=$2 cxx=$3
+    # dpkg-buildpackage writes the packages beside the source tree, so each copy is a directory
+    # of its own. The tracked files are copied, as a clean clone holds them.
+    for copy in a/min-dist elsewhere/with/a/longer/path/min-dist; do
       mkdir -p "$work/$copy"
-      tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/$copy" -xf -
-      (cd "$work/$copy" && cmake --workflow --preset package) >"$work/log" 2>&1 ||
-        { cat "$work/log"; fail "the packages did not build in $copy"; }
+      git -C "$source_dir" ls-files -z | tar -C "$source_dir" --null -T - -cf - | tar -C "$work/$copy" -xf -
     done
-    count=0
-    for deb in "$work"/a/min-dist/build/packages/*.deb; do
-      other=$work/elsewhere/with/a/longer/path/build/packages/$(basename "$deb")
-      cmp "$deb" "$other" || fail "$(basename "$deb") differs between the two builds"
-      count=$((count + 1))
+    (cd "$work/a/min-dist" && DEB_BUILD_OPTIONS=parallel=8 dpkg-buildpackage -us -uc) \
+      >"$work/a/log" 2>&1 || { cat "$work/a/log"; fail "the packages did not build"; }
+    (cd "$work/elsewhere/with/a/longer/path/min-dist" &&
+      DEB_BUILD_OPTIONS="parallel=8 nocheck" dpkg-buildpackage -us -uc -b) \
+      >"$work/b.log" 2>&1 || { cat "$work/b.log"; fail "the packages did not build again"; }
+    debs=("$work"/a/*.deb)
+    [ "${#debs[@]}" -ge 3 ] || fail "expected at least 3 packages, found ${#debs[@]}"
+    for deb in "${debs[@]}"; do
+      cmp "$deb" "$work/elsewhere/with/a/longer/path/$(basename "$deb")" ||
+        fail "$(basename "$deb") differs between the two builds"
     done
-    [ "$count" -eq 2 ] || fail "expected 2 packages, compared $count"
     rm -rf "$package_dir"
     mkdir -p "$package_dir"
-    cp "$work"/a/min-dist/build/packages/*.deb "$package_dir/"
+    cp "$work"/a/min-dist_* "${debs[@]}" "$package_dir/"
+    version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+    major=${version%%.*}
+    arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+    libdir=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+    lib=usr/$libdir
+    runtime=$package_dir/min-dist_${version}_$arch.deb
+    library=$package_dir/libmindist${major}_${version}_$arch.deb
+    development=$package_dir/libmindist-dev_${version}_$arch.deb
+    declare -A files=(
+      [$runtime]="usr/bin/min-dist usr/share/man/man1/min-dist.1.gz"
+      [$library]="$lib/libmindist.so.$major $lib/libmindist.so.$version"
+      [$development]="usr/include/mindist/search.hpp usr/include/mindist/search.h
+        usr/include/mindist/parallel.hpp usr/include/mindist/version.h $lib/libmindist.a
+        $lib/libmindist.so $lib/pkgconfig/mindist.pc $lib/pkgconfig/mindist-parallel.pc
+        $lib/cmake/mindist/mindistConfig.cmake $lib/cmake/mindist/mindist-static-targets.cmake
+        $lib/cmake/mindist/mindist-shared-targets.cmake
+        $lib/cmake/mindist/mindist-parallel-targets.cmake"
+    )
+    root=$work/root
+    for deb in "$runtime" "$library" "$development"; do
+      package=$(dpkg-deb -f "$deb" Package) || fail "$deb is no package"
+      listing=$(dpkg-deb -c "$deb")
+      for file in ${files[$deb]} "usr/share/doc/$package/copyright" "usr/share/doc/$package/changelog.gz"; do
+        awk -v want="./$file" '$6 == want { found = 1 } END { exit !found }' <<<"$listing" ||
+          fail "$file not in $(basename "$deb")"
+      done
+      dpkg-deb -x "$deb" "$root"
+    done
+    # The development package depends on the shared library (whose symbols file debian/rules holds
+    # to what it exports), the program on the C library alone, and each description points to
+    # what the others hold.
+    depends=$(dpkg-deb -f "$runtime" Depends)
+    [[ $depends == libc6* && $depends != *libmindist* ]] || fail "min-dist depends on '$depends'"
+    [[ $(dpkg-deb -f "$development" Depends) == *"libmindist$major (= $version)"* ]] ||
+      fail "libmindist-dev does not depend on libmindist$major (= $version)"
+    description=$(dpkg-deb -f "$development" Description)
+    for want in mindist::minDist mindist::minDistOnePass 'min-dist(1)' libtbb-dev; do
+      [[ $description == *"$want"* ]] || fail "$(basename "$development")'s description does not name $want"
+    done
+    [[ $(dpkg-deb -f "$runtime" Description) == *libmindist-dev* ]] ||
+      fail "$(basename "$runtime")'s description does not name libmindist-dev"
+    # The development package's header carries the package's version.
+    grep -qxF "#define MINDIST_VERSION \"$version\"" "$root/usr/include/mindist/version.h" ||
+      fail "the packaged <mindist/version.h> does not carry the package's version $version"
+    exports_c_interface "$root/usr/$libdir/libmindist.so.$version" \
+      "$root/usr/include/mindist/search.h" "libmindist.so.$major"
+    expect_output "$sentence" "$root/usr/bin/min-dist"
+    for kind in static shared; do
+      consumers "$source_dir/tests/consumer" Ninja "$cxx" "$root/usr" "$libdir" "$kind"
+    done
+    hides_internals "$cxx" "$root/usr" "$libdir"
     ;;
   *)
     fail "unknown mode $mode"

@@ -16,7 +16,8 @@
 
 #include "element_types.hpp"
 
-static_assert(MINDIST_HAS_PARALLEL_SEARCH == 1);
+// 1 exactly where the test build runs the parallel algorithms on oneTBB.
+static_assert(MINDIST_HAS_PARALLEL_SEARCH == MINDIST_PARALLEL_ON_TBB);
 
 namespace {
 

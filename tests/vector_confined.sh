@@ -70,9 +70,9 @@ check() {
     fi
     found=$(sed '$d' <<<"$listing")
     outside=$(grep -v "${avx2_kernel[@]}" <<<"$found" | grep -v "${avx512_kernel[@]}" || true)
-    [ -z "$outside" ] || { echo "$outside" | head -n 20; fail "$file: AVX code outside the vector kernels"; }
+    [ -z "$outside" ] || { head -n 20 <<<"$outside"; fail "$file: AVX code outside the vector kernels"; }
     wide=$(grep -P '^[^\t]*\tavx512\t' <<<"$found" | grep -v "${avx512_kernel[@]}" || true)
-    [ -z "$wide" ] || { echo "$wide" | head -n 20; fail "$file: AVX-512 code outside the AVX-512 kernel"; }
+    [ -z "$wide" ] || { head -n 20 <<<"$wide"; fail "$file: AVX-512 code outside the AVX-512 kernel"; }
     if grep -q "${avx2_kernel[@]}" <<<"$found"; then seen_avx2=1; fi
     # Here-strings rather than pipes into grep -q, whose early exit would fail the pipe.
     wide=$(grep "${avx512_kernel[@]}" <<<"$found" || true)

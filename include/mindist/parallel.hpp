@@ -1,20 +1,29 @@
 // minDistOnePass on every core, through the standard library's parallel algorithms.
 //
 // Declared only where the standard library has the parallel algorithms
-// (__cpp_lib_parallel_algorithm, which libstdc++ defines and libc++ 14 does not);
-// MINDIST_HAS_PARALLEL_SEARCH is then 1. With libstdc++ they run on oneTBB when its headers are
-// found (Debian's libtbb-dev), and a program that calls them links it (CMake: find_package(TBB),
-// then TBB::tbb), as any program using the standard parallel algorithms does; without oneTBB's
-// headers they run on the calling thread. A program that does not include this header needs none of
-// it.
+// (__cpp_lib_parallel_algorithm, which libstdc++ defines and libc++ 14 does not). With libstdc++
+// they run on oneTBB when its headers are found (Debian's libtbb-dev), and a program that calls
+// them links it: CMake's mindist::parallel (find_package(mindist COMPONENTS parallel)) or
+// pkg-config's mindist-parallel bring it. Without oneTBB's headers, and with MinGW's libstdc++,
+// they run on the calling thread. MINDIST_HAS_PARALLEL_SEARCH is 1 where the search runs on
+// several threads, else 0: where nothing is declared, and where it runs on the calling thread.
+//
+// With g++, libstdc++'s <execution> does not compile under -fno-exceptions, so this header needs
+// exceptions there and stops with one error without them. A program that does not include this
+// header needs none of it.
 #ifndef MINDIST_PARALLEL_HPP_
 #define MINDIST_PARALLEL_HPP_
 
 #include <mindist/search.hpp>
 #include <version>
 
-#if defined(__cpp_lib_parallel_algorithm) && __cpp_lib_parallel_algorithm >= 201603L
-#define MINDIST_HAS_PARALLEL_SEARCH 1
+#if defined(__GLIBCXX__) && !defined(__clang__) && !defined(__cpp_exceptions)
+#error "<mindist/parallel.hpp> needs exceptions with g++: libstdc++'s <execution> has try blocks"
+#define MINDIST_PARALLEL_NEEDS_EXCEPTIONS_ 1
+#endif
+
+#if defined(__cpp_lib_parallel_algorithm) && __cpp_lib_parallel_algorithm >= 201603L && \
+    !defined(MINDIST_PARALLEL_NEEDS_EXCEPTIONS_)
 
 #include <algorithm>
 #include <array>
@@ -25,6 +34,12 @@
 #include <ranges>
 #include <span>
 #include <type_traits>
+
+#if defined(_PSTL_PAR_BACKEND_SERIAL)
+#define MINDIST_HAS_PARALLEL_SEARCH 0
+#else
+#define MINDIST_HAS_PARALLEL_SEARCH 1
+#endif
 
 namespace mindist {
 

@@ -19,6 +19,14 @@
 // The largest int64_t: what the searches return when no pair of positions qualifies.
 #define MINDIST_MAX_INT INT64_MAX
 
+// Marks the functions the compiled library exports: they alone are visible outside it, as a
+// shared library's interface and in what a shared library linking the static one exports.
+#if defined(__GNUC__) && !defined(_WIN32)
+#define MINDIST_API __attribute__((visibility("default")))
+#else
+#define MINDIST_API
+#endif
+
 #ifdef __cplusplus
 // The searches throw nothing, and C++ callers see them so.
 #define MINDIST_NOEXCEPT noexcept
@@ -47,16 +55,16 @@ extern "C" {
 // The one thing either search keeps between calls is the kernel, chosen for this CPU on the first
 // call that hands a search to one, and kept for the life of the process. Both may be called from
 // any number of threads at once, first calls included.
-int64_t mindist_min_dist(const int64_t* arr, size_t length, int64_t n, int64_t x,
-                         int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist(const int64_t* arr, size_t length, int64_t n, int64_t x,
+                                     int64_t y) MINDIST_NOEXCEPT;
 
 // Returns exactly what `mindist_min_dist(arr, length, n, x, y)` returns, for every argument, and
 // stops the process in exactly the cases it does, with the same message; the contract above holds
 // word for word. Only the cost differs: one pass over the first `n` positions instead of a scan of
 // every pair, at about the speed of reading the memory once. It reads nothing outside
 // `arr[0 .. n)` and allocates nothing.
-int64_t mindist_min_dist_one_pass(const int64_t* arr, size_t length, int64_t n, int64_t x,
-                                  int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_one_pass(const int64_t* arr, size_t length, int64_t n,
+                                              int64_t x, int64_t y) MINDIST_NOEXCEPT;
 
 // The same two searches for sequences of each other element type, under the same contract word
 // for word. A position holds `x` when its element equals `x` as a number: no conversion wraps, so
@@ -64,34 +72,34 @@ int64_t mindist_min_dist_one_pass(const int64_t* arr, size_t length, int64_t n, 
 // `uint64_t` above `MINDIST_MAX_INT` matches no `x`; an `x` or `y` the element type cannot hold
 // makes every result `MINDIST_MAX_INT` (a count past the end still stops the process as above,
 // when some element equals the other value).
-int64_t mindist_min_dist_i8(const int8_t* arr, size_t length, int64_t n, int64_t x,
-                            int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_one_pass_i8(const int8_t* arr, size_t length, int64_t n, int64_t x,
-                                     int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_u8(const uint8_t* arr, size_t length, int64_t n, int64_t x,
-                            int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_one_pass_u8(const uint8_t* arr, size_t length, int64_t n, int64_t x,
-                                     int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_i16(const int16_t* arr, size_t length, int64_t n, int64_t x,
-                             int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_one_pass_i16(const int16_t* arr, size_t length, int64_t n, int64_t x,
-                                      int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_u16(const uint16_t* arr, size_t length, int64_t n, int64_t x,
-                             int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_one_pass_u16(const uint16_t* arr, size_t length, int64_t n, int64_t x,
-                                      int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_i32(const int32_t* arr, size_t length, int64_t n, int64_t x,
-                             int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_one_pass_i32(const int32_t* arr, size_t length, int64_t n, int64_t x,
-                                      int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_u32(const uint32_t* arr, size_t length, int64_t n, int64_t x,
-                             int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_one_pass_u32(const uint32_t* arr, size_t length, int64_t n, int64_t x,
-                                      int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_u64(const uint64_t* arr, size_t length, int64_t n, int64_t x,
-                             int64_t y) MINDIST_NOEXCEPT;
-int64_t mindist_min_dist_one_pass_u64(const uint64_t* arr, size_t length, int64_t n, int64_t x,
-                                      int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_i8(const int8_t* arr, size_t length, int64_t n, int64_t x,
+                                        int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_one_pass_i8(const int8_t* arr, size_t length, int64_t n,
+                                                 int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_u8(const uint8_t* arr, size_t length, int64_t n, int64_t x,
+                                        int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_one_pass_u8(const uint8_t* arr, size_t length, int64_t n,
+                                                 int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_i16(const int16_t* arr, size_t length, int64_t n, int64_t x,
+                                         int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_one_pass_i16(const int16_t* arr, size_t length, int64_t n,
+                                                  int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_u16(const uint16_t* arr, size_t length, int64_t n, int64_t x,
+                                         int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_one_pass_u16(const uint16_t* arr, size_t length, int64_t n,
+                                                  int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_i32(const int32_t* arr, size_t length, int64_t n, int64_t x,
+                                         int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_one_pass_i32(const int32_t* arr, size_t length, int64_t n,
+                                                  int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_u32(const uint32_t* arr, size_t length, int64_t n, int64_t x,
+                                         int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_one_pass_u32(const uint32_t* arr, size_t length, int64_t n,
+                                                  int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_u64(const uint64_t* arr, size_t length, int64_t n, int64_t x,
+                                         int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API int64_t mindist_min_dist_one_pass_u64(const uint64_t* arr, size_t length, int64_t n,
+                                                  int64_t x, int64_t y) MINDIST_NOEXCEPT;
 
 // The summary of a piece of a sequence for the values `x` and `y`: what the one-pass search needs
 // to know of the piece to join it to the pieces beside it. Positions count from the piece's start
@@ -119,57 +127,64 @@ struct mindist_summary {
 // only when `length` is 0. The piece is only read, nothing outside it; nothing is allocated, and
 // the call cannot fail. As with the searches, an `x` or `y` the element type cannot hold is in no
 // position. One function for each element type, with the searches' suffixes.
-struct mindist_summary mindist_summarize(const int64_t* arr, size_t length, int64_t x,
-                                         int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_i8(const int8_t* arr, size_t length, int64_t x,
-                                            int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_u8(const uint8_t* arr, size_t length, int64_t x,
-                                            int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_i16(const int16_t* arr, size_t length, int64_t x,
-                                             int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_u16(const uint16_t* arr, size_t length, int64_t x,
-                                             int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_i32(const int32_t* arr, size_t length, int64_t x,
-                                             int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_u32(const uint32_t* arr, size_t length, int64_t x,
-                                             int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_u64(const uint64_t* arr, size_t length, int64_t x,
-                                             int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize(const int64_t* arr, size_t length, int64_t x,
+                                                     int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_i8(const int8_t* arr, size_t length, int64_t x,
+                                                        int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_u8(const uint8_t* arr, size_t length,
+                                                        int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_i16(const int16_t* arr, size_t length,
+                                                         int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_u16(const uint16_t* arr, size_t length,
+                                                         int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_i32(const int32_t* arr, size_t length,
+                                                         int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_u32(const uint32_t* arr, size_t length,
+                                                         int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_u64(const uint64_t* arr, size_t length,
+                                                         int64_t x, int64_t y) MINDIST_NOEXCEPT;
 
 // Returns `mindist_combine(before, mindist_summarize(arr, length, x, y))`, with the suffixes of the
 // element types likewise, where `before` is a summary made for the same `x` and `y`: the summary
 // of a sequence so far followed by its next piece, the step of a stream of pieces. The pass over
 // `arr` goes on from what `before` says, so that once the smallest distance so far is 1 the piece
 // costs less than a summary of its own.
-struct mindist_summary mindist_summarize_after(struct mindist_summary before, const int64_t* arr,
-                                               size_t length, int64_t x,
-                                               int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_after_i8(struct mindist_summary before, const int8_t* arr,
-                                                  size_t length, int64_t x,
-                                                  int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_after_u8(struct mindist_summary before, const uint8_t* arr,
-                                                  size_t length, int64_t x,
-                                                  int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_after_i16(struct mindist_summary before,
-                                                   const int16_t* arr, size_t length, int64_t x,
-                                                   int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_after_u16(struct mindist_summary before,
-                                                   const uint16_t* arr, size_t length, int64_t x,
-                                                   int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_after_i32(struct mindist_summary before,
-                                                   const int32_t* arr, size_t length, int64_t x,
-                                                   int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_after_u32(struct mindist_summary before,
-                                                   const uint32_t* arr, size_t length, int64_t x,
-                                                   int64_t y) MINDIST_NOEXCEPT;
-struct mindist_summary mindist_summarize_after_u64(struct mindist_summary before,
-                                                   const uint64_t* arr, size_t length, int64_t x,
-                                                   int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_after(struct mindist_summary before,
+                                                           const int64_t* arr, size_t length,
+                                                           int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_after_i8(struct mindist_summary before,
+                                                              const int8_t* arr, size_t length,
+                                                              int64_t x,
+                                                              int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_after_u8(struct mindist_summary before,
+                                                              const uint8_t* arr, size_t length,
+                                                              int64_t x,
+                                                              int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_after_i16(struct mindist_summary before,
+                                                               const int16_t* arr, size_t length,
+                                                               int64_t x,
+                                                               int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_after_u16(struct mindist_summary before,
+                                                               const uint16_t* arr, size_t length,
+                                                               int64_t x,
+                                                               int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_after_i32(struct mindist_summary before,
+                                                               const int32_t* arr, size_t length,
+                                                               int64_t x,
+                                                               int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_after_u32(struct mindist_summary before,
+                                                               const uint32_t* arr, size_t length,
+                                                               int64_t x,
+                                                               int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_summarize_after_u64(struct mindist_summary before,
+                                                               const uint64_t* arr, size_t length,
+                                                               int64_t x,
+                                                               int64_t y) MINDIST_NOEXCEPT;
 
 // Returns the summary of a piece made of the piece summarised by `left` followed at once by the
 // piece summarised by `right`, both summarised for the same `x` and `y`.
-struct mindist_summary mindist_combine(struct mindist_summary left,
-                                       struct mindist_summary right) MINDIST_NOEXCEPT;
+MINDIST_API struct mindist_summary mindist_combine(struct mindist_summary left,
+                                                   struct mindist_summary right) MINDIST_NOEXCEPT;
 
 #ifdef __cplusplus
 }  // extern "C"
