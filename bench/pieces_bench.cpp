@@ -101,6 +101,11 @@ int main(int argc, char** argv) {
   const Integer largest = mindist_bench::TakeLargestCount(argc, argv);
   const std::vector<Integer> summary_counts = {Integer{1} << 10, Integer{1} << 16, Integer{1} << 20,
                                                largest};
+#if MINDIST_BENCH_PARALLEL
+  // For the report: the count of bytes from which the parallel search cuts the sequence.
+  benchmark::AddCustomContext("mindist_split_bytes",
+                              std::to_string(mindist::internal::kSplitBytes));
+#endif
   for (const Input& input : mindist_bench::kOnePassInputs) {
     for (Integer n = 1 << 6; n <= largest; n *= 2) {
       Register(input, "minDistOnePass", n, 0, true,

@@ -233,6 +233,19 @@ void RegisterWidth(const std::string& width, Integer largest) {
 int main(int argc, char** argv) {
   const Integer largest_one_pass = mindist_bench::TakeLargestCount(argc, argv);
   const std::vector<Contender> contenders = Contenders();
+  // For the report: the kernels this CPU runs, the one the searches chose, and each kernel's
+  // shortest counts.
+  std::string supported;
+  for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+    if (!kernel.supported()) continue;
+    supported += (supported.empty() ? "" : " ") + std::string(kernel.name);
+    benchmark::AddCustomContext(std::string("mindist_shortest_scan_") + kernel.name,
+                                std::to_string(kernel.shortest_scan));
+    benchmark::AddCustomContext(std::string("mindist_shortest_one_pass_") + kernel.name,
+                                std::to_string(kernel.shortest_one_pass));
+  }
+  benchmark::AddCustomContext("mindist_kernels", supported);
+  benchmark::AddCustomContext("mindist_chosen", mindist::internal::ChosenKernel().name);
   for (const Contender& c : contenders) {
     Register(
         "BuiltInTable",
