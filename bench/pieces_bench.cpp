@@ -41,8 +41,8 @@ using mindist_bench::kX;
 using mindist_bench::kY;
 
 // The sequence `input` makes for `n`, made on first use. Random interleaving runs the benchmarks
-// in any order, so every one is kept; the inputs of all counts take 1.33 times those of the
-// largest.
+// in any order, so every one is kept; the counts double, so the inputs of all counts take about
+// twice the memory of the largest.
 const std::vector<Integer>& Cached(const Input& input, Integer n) {
   static std::map<std::pair<std::string, Integer>, std::vector<Integer>> cache;
   auto [it, made] = cache.try_emplace({input.name, n});

@@ -81,7 +81,8 @@ awk -F'\t' -v work="$work" -v summary="$out/summary.md" '
   function gpairs(key, n) { return (n * (n - 1) / 2) / t(key) }  # pairs a ns: G pairs/s
   # Where n int64 elements lie: in L2 or in the shared L3 (per core), or out of cache.
   function where(b) {
-    return b <= ctx["b:cache_L2U"] ? "in L2" : b <= ctx["b:cache_L3U"] ? "in L3" : "out of cache"
+    return b <= ctx["b:cache_L2U"] ? "in L2" : b < ctx["b:cache_L3U"] ? "in L3" \
+      : b == ctx["b:cache_L3U"] ? "the L3'"'"'s size" : "out of cache"
   }
   # The smallest count of `list` from which key `a` is faster than key `b` at every larger count,
   # on the medians (rep < 0) or on one repetition; "none" when a is not faster at the last count.
@@ -205,7 +206,8 @@ awk -F'\t' -v work="$work" -v summary="$out/summary.md" '
     printf "- Compiler: %s; the yardsticks: %s. Google Benchmark %s, oneTBB %s.\n", \
       meta["compiler"] == "" ? "?" : meta["compiler"], meta["yardstick_compiler"] == "" ? "?" : meta["yardstick_compiler"], \
       meta["benchmark"] == "" ? "?" : meta["benchmark"], meta["tbb"] == "" ? "?" : meta["tbb"]
-    print "- Commands (`tools/performance-page` runs them in the `test` preset'"'"'s build directory):"
+    print "- Commands, run by `tools/performance-page` from the source directory (it keeps their output"
+    print "  in `build/test/performance-run/`):"
     print ""
     print "  ```sh"
     for (i = 1; ("command" i) in meta; i++) print "  " meta["command" i]
@@ -316,7 +318,7 @@ awk -F'\t' -v work="$work" -v summary="$out/summary.md" '
       printf "The parallel search on T threads (oneTBB'"'"'s `max_allowed_parallelism`) × `minDistOnePass` on the\n"
       printf "same sequence; the last column is a parallel plain read (`std::reduce`) on %d threads, × the\n", most
       printf "parallel search on as many: how close it comes to the memory'"'"'s bandwidth. Below %s\n", bytes(split_bytes)
-      print "(the split) both calls are the same, so there the ratios show the noise:"
+      print "(the split) the parallel search makes the one-pass call on the calling thread:"
       print ""
       header = "| input | n | `minDistOnePass` |"; rule = "|---|---|---|"
       for (j = 1; j <= nthreads; j++) { header = header " × " thread[j] " |"; rule = rule "---|" }
@@ -329,9 +331,13 @@ awk -F'\t' -v work="$work" -v summary="$out/summary.md" '
         print line " " x(t(k "par_" most "/" n), t("p:Random0to15/reduce_par_" most "/" n)) " |"
       }
       print ""
-      below_lo = 1e9; below_hi = 0; above_lo = 1e9; above_lo_t = ""
+      below_lo = 1e9; below_hi = 0; above_lo = 1e9; above_lo_t = ""; extra_lo = 1e9; extra_hi = -1e9
       for (i = 1; i <= 3; i++) for (n = 64; n <= 16777216; n *= 2) for (j = 1; j <= nthreads; j++) {
         k = "p:" input[i] "/"; r = t(k "minDistOnePass/" n) / t(k "par_" thread[j] "/" n)
+        if (n <= 1024) {
+          d = t(k "par_" thread[j] "/" n) - t(k "minDistOnePass/" n)
+          if (d < extra_lo) extra_lo = d; if (d > extra_hi) extra_hi = d
+        }
         if (8 * n < split_bytes) { if (r < below_lo) below_lo = r; if (r > below_hi) below_hi = r }
         else if (r < above_lo) { above_lo = r; above_lo_t = thread[j] " threads on " input[i] " at " pow2(n) }
       }
@@ -383,11 +389,14 @@ awk -F'\t' -v work="$work" -v summary="$out/summary.md" '
       print "### The parallel split"
       print ""
       printf "`kSplitBytes` is %s (%s int64 elements). Below it the parallel search is the one-pass call, and\n", bytes(split_bytes), pow2(split_bytes / 8)
-      printf "its ratios to `minDistOnePass`, from 2^6 elements up, ranged from %.2f to %.2f in this run: the\n", below_lo, below_hi
-      printf "noise of calls of the same code. From the split on the lowest ratio was %.2f (%s). The\n", above_lo, above_lo_t
-      print "split was set where two threads stop being slower than one pass, which only a build with a lower"
-      print "`kSplitBytes` can show (below the split this build has nothing parallel to time). A split that"
-      print "knew the number of threads could start earlier for many, but the standard policies do not say."
+      printf "its ratios to `minDistOnePass`, from 2^6 elements up, ranged from %.2f to %.2f in this run; up to\n", below_lo, below_hi
+      printf "2^10 elements it took %.1f to %.1f ns more a call. From the split on the lowest ratio was %.2f\n", extra_lo, extra_hi, above_lo
+      printf "(%s).\n", above_lo_t
+      print ""
+      print "The split was set one step above the count where two threads stop being slower than one pass,"
+      print "which only a build with a lower `kSplitBytes` can show (below the split this build has nothing"
+      print "parallel to time; the comment on `kSplitBytes` gives such a build'"'"'s figures). A split that knew the"
+      print "number of threads could start earlier for many, but the standard policies do not say how many."
       print ""
     }
     print "### The instruction-count limits"

@@ -121,7 +121,8 @@ std::vector<Contender> OnePassContenders() {
   return contenders;
 }
 
-// Counts of the short sequences: below, at and above minDist's threshold for the vector kernel.
+// Counts of the short sequences for minDist's kernels: from the vector kernels' shortest count up
+// to where they are faster on every input.
 constexpr std::array<Integer, 10> kShortCounts = {16, 24, 32, 40, 48, 56, 64, 80, 96, 128};
 
 // The same for minDistOnePass, whose vector kernel pays off sooner.

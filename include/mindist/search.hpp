@@ -62,8 +62,9 @@ inline constexpr Integer MaxInt = std::numeric_limits<Integer>::max();
 // `arr[0 .. n)` and allocates nothing.
 //
 // Use `minDist` where its pair-by-pair scan is wanted (its cost grows with the square of `n`);
-// use `minDistOnePass` for long sequences, where the same answer comes at about the speed of
-// reading the memory once.
+// use `minDistOnePass` otherwise. On a sequence larger than the CPU's caches it runs at about the
+// speed of a plain read of the same memory; in cache it takes longer than such a read where `x`
+// and `y` occur often (doc/performance.md in the source has the figures).
 [[nodiscard]] inline Integer minDistOnePass(Sequence arr, Integer n, Integer x,
                                             Integer y) noexcept {
   return ::mindist_min_dist_one_pass(arr.data(), arr.size(), n, x, y);
