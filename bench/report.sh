@@ -404,8 +404,8 @@ awk -F'\t' -v work="$work" -v summary="$out/summary.md" '
     if (ncounts > 0) {
       print "`bench/instructions.sh` (the test `instruction_counts`) counts with callgrind, which is exact: a"
       print "build gives the same counts at every run, and only another compiler or code moves them. Each"
-      print "limit in the script is about a fifth above the highest count measured with the compilers CI"
-      print "builds with. This build'"'"'s counts:"
+      print "limit in the script is about a fifth above the highest ratio of the compilers CI builds with;"
+      print "the script'"'"'s opening comment gives each compiler'"'"'s, their spread. This build'"'"'s counts:"
       print ""
       print "```"
       for (i = 1; i <= ncounts; i++) print counts[i]

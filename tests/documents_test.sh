@@ -52,7 +52,7 @@ case $mode in
     page=$source_dir/doc/performance.md
     # tools/performance-page writes this line first after the title; the page is not edited by hand.
     marker='^<!-- written by tools/performance-page from commit ([0-9a-f]{40}); run it again rather than edit this page -->$'
-    commit=$(sed -nE "s/$marker/\1/p" "$page")
+    commit=$(sed -nE "s|$marker|\1|p" "$page")
     [ -n "$commit" ] || fail "doc/performance.md has no line naming tools/performance-page and a commit"
     [ "$(wc -l <"$page")" -le 300 ] || fail "doc/performance.md has more than 300 lines"
     if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
