@@ -213,20 +213,22 @@ awk -F'\t' -v work="$work" -v summary="$out/summary.md" '
     for (i = 1; ("command" i) in meta; i++) print "  " meta["command" i]
     print "  ```"
     print ""
-    # Noise: each benchmark'"'"'s spread, (slowest - fastest) / median of its repetitions.
-    ns = 0; nl = 0
+    # Noise: each benchmark'"'"'s spread, (slowest - fastest) / median of its repetitions, for the
+    # single-threaded benchmarks under and over 1 µs and for the parallel ones.
+    ns = 0; nl = 0; np = 0
     for (key in med) if (reps[key] >= 3) {
       s = (hi[key] - lo[key]) / med[key]
-      if (med[key] < 1000) short_spread[++ns] = s; else long_spread[++nl] = s
+      if (key ~ /\/(par|reduce_par)_/) par_spread[++np] = s
+      else if (med[key] < 1000) short_spread[++ns] = s; else long_spread[++nl] = s
     }
     printf "- Noise: load average %s at the start of `mindist_bench`, %s at the start of\n", ctx["b:load_avg"], ctx["p:load_avg"]
     printf "  `mindist_pieces_bench`, %s at the end. Each benchmark ran %s times, interleaved with the others;\n", \
       meta["load_end"] == "" ? "?" : meta["load_end"], reps["b:WorstAlternating/minDist/4096"]
-    if (ns + nl > 0) {
-      printf "  the spread of a benchmark'"'"'s repetitions, (slowest − fastest) / median, was at the median %s\n", \
-        pct(short_spread, ns, 0.5)
-      printf "  (90th percentile %s) for the %d benchmarks under 1 µs, and %s (90th percentile %s) for the %d others.\n", \
-        pct(short_spread, ns, 0.9), ns, pct(long_spread, nl, 0.5), pct(long_spread, nl, 0.9), nl
+    if (ns > 0 && nl > 0 && np > 0) {
+      print "  the spread of a benchmark'"'"'s repetitions, (slowest − fastest) / median, was at the median (and"
+      printf "  at the 90th percentile) %s (%s) for the %d single-threaded ones under 1 µs, %s (%s) for the\n", \
+        pct(short_spread, ns, 0.5), pct(short_spread, ns, 0.9), ns, pct(long_spread, nl, 0.5), pct(long_spread, nl, 0.9)
+      printf "  %d longer ones and %s (%s) for the %d on several threads.\n", nl, pct(par_spread, np, 0.5), pct(par_spread, np, 0.9), np
       print "  Differences between medians smaller than that say nothing."
     } else print "  one repetition each: no spread is known."
     print ""
