@@ -145,7 +145,8 @@ awk -F'\t' -v work="$work" -v summary="$out/summary.md" '
     if (parallel) {
       printf "- `minDistOnePass(std::execution::par, arr, n, x, y)` (`<mindist/parallel.hpp>`, oneTBB): from\n"
       printf "  %s of elements (%s int64 values) it searches pieces on every core; below, it is the\n", bytes(split_bytes), pow2(split_bytes / 8)
-      print "  one-pass call. Use it for sequences of many mebibytes."
+      print "  one-pass call at a small fixed cost (see [The parallel split](#the-parallel-split)). Use it"
+      print "  for sequences of many mebibytes."
     }
     print "- `minDist(arr, n, x, y)`: compares every pair, so its time grows with n². Use it only where"
     print "  that scan itself is wanted."
@@ -318,19 +319,20 @@ awk -F'\t' -v work="$work" -v summary="$out/summary.md" '
       print "## The parallel search and the stream"
       print ""
       printf "The parallel search on T threads (oneTBB'"'"'s `max_allowed_parallelism`) × `minDistOnePass` on the\n"
-      printf "same sequence; the last column is a parallel plain read (`std::reduce`) on %d threads, × the\n", most
-      printf "parallel search on as many: how close it comes to the memory'"'"'s bandwidth. Below %s\n", bytes(split_bytes)
-      print "(the split) the parallel search makes the one-pass call on the calling thread:"
+      printf "same sequence; the last column is the read'"'"'s time over the search'"'"'s on %d threads, where the read is\n", most
+      printf "a parallel plain read (`std::reduce`) of the same memory: the share of its speed. Below %s\n", bytes(split_bytes)
+      print "(the split) the parallel search makes the one-pass call on the calling thread, and the share"
+      print "is not given:"
       print ""
       header = "| input | n | `minDistOnePass` |"; rule = "|---|---|---|"
       for (j = 1; j <= nthreads; j++) { header = header " × " thread[j] " |"; rule = rule "---|" }
-      print header " read on " most " × |"; print rule "---|"
+      print header " share of the read |"; print rule "---|"
       np = split("16384 65536 262144 524288 1048576 4194304 16777216", pcount, " ")
       for (i = 1; i <= 3; i++) for (c = 1; c <= np; c++) {
         n = pcount[c]; k = "p:" input[i] "/"; one = t(k "minDistOnePass/" n)
         line = sprintf("| %s | %s | %s |", input[i], pow2(n), time(one))
         for (j = 1; j <= nthreads; j++) line = line " " x(one, t(k "par_" thread[j] "/" n)) " |"
-        print line " " x(t(k "par_" most "/" n), t("p:Random0to15/reduce_par_" most "/" n)) " |"
+        print line (8 * n < split_bytes ? " — |" : sprintf(" %.0f %% |", 100 * t("p:Random0to15/reduce_par_" most "/" n) / t(k "par_" most "/" n)))
       }
       print ""
       below_lo = 1e9; below_hi = 0; above_lo = 1e9; above_lo_t = ""; extra_lo = 1e9; extra_hi = -1e9
