@@ -270,10 +270,10 @@ namespace internal {
 // with its whole length as the count.
 [[nodiscard]] constexpr Integer answer(const Summary& summary) noexcept { return summary.min_dist; }
 
-// Returns the summary of all of `piece`, `piece.size()` positions, for `x` and `y`, at the cost of
-// `minDistOnePass` over it. For any Element type; as with the searches, an `x` or `y` the element
-// type cannot hold is in no position. The piece is only read, nothing outside it; nothing is
-// allocated, and the call cannot fail.
+// Returns the summary of all of `piece`, `piece.size()` positions, for `x` and `y`, at about the
+// cost of `minDistOnePass` over it. For any Element type; as with the searches, an `x` or `y` the
+// element type cannot hold is in no position. The piece is only read, nothing outside it; nothing
+// is allocated, and the call cannot fail.
 template <ElementSequence R>
 [[nodiscard]] inline Summary summarize(const R& piece, Integer x, Integer y) noexcept {
   return internal::FromC(
