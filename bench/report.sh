@@ -176,11 +176,12 @@ awk -F'\t' -v work="$work" -v summary="$out/summary.md" '
     }
     line = sprintf("At n = 4096 on alternating values `minDist` ran %.0f times as fast as the literal pairwise loop built by %s", \
       t(alt yardstick "/4096") / t(alt "minDist/4096"), built(yardstick))
-    if (read) line = line sprintf("; `minDistOnePass` ran at %.0f to %.0f %% of the speed of a plain read of the same memory out of cache (2^24 int64, three inputs) and at %.0f to %.0f %% in cache (2^14)", \
+    if (read) line = line sprintf("; `minDistOnePass` ran at %.0f to %.0f %% of the speed of a plain read of the same memory out of cache (2^24 int64, 128 MiB, three inputs) and at %.0f to %.0f %% in cache (2^14, 128 KiB)", \
       100 * lo_share, 100 * hi_share, 100 * lo_in, 100 * hi_in)
     if (parallel) line = line sprintf("; on %d threads the parallel search ran %.1f times as fast as `minDistOnePass` at 2^24 on alternating values", \
       most, t("p:WorstAlternating/minDistOnePass/16777216") / t("p:WorstAlternating/par_" most "/16777216"))
-    line = line sprintf(" (commit `%s`, %s).", substr(meta["commit"], 1, 12), ctx["b:mindist_chosen"] " kernels")
+    line = line sprintf(" (%s, %s CPUs, the `%s` kernels; commit `%s`).", meta["cpu"] == "" ? "?" : meta["cpu"], \
+      ctx["b:num_cpus"], ctx["b:mindist_chosen"], substr(meta["commit"], 1, 12))
     print line
     print line > summary
     print ""
