@@ -5,10 +5,11 @@
 #    it), the portable kernel and, where the CPU callgrind shows has AVX2, the AVX2 kernel, against
 #    the literal loop with every read checked (literal_checked), the driver's run that only sets up
 #    the sequence subtracted to remove start-up and set-up, each at most its kernel's limit: 0.014
-#    for the AVX2 kernel (with batches of 32, measured 0.0052 with g++ 11, 0.0064 with g++ 12,
-#    0.0095 with clang 19 and 0.0113 with clang 13; batches of eight measured 0.016 with g++ 12),
-#    0.42 for the portable one (measured 0.23 to 0.345: g++ about 4.0 instructions a pair against
-#    the checked loop's 14.5); each limit is about a fifth above the highest figure;
+#    for the AVX2 kernel, 0.42 for the portable one, each about a fifth above the highest ratio
+#    of the compilers CI builds with (Release builds of commit 06a3b2b: AVX2 0.0052 with g++ 11,
+#    0.0064 with g++ 12, 0.0095 with clang 19, 0.0111 with clang 14 and 0.0113 with clang 13;
+#    portable 0.226 to 0.345, g++ 12 about 4.0 instructions a pair against the checked loop's
+#    14.5);
 #  - the same searches at least 1/128 instruction per pair: comparing every pair, as the contract
 #    asks, costs at least one instruction per vector of later positions and earlier position it
 #    serves; under callgrind the kernels have at most 4 positions to a vector (AVX2) and 32

@@ -1,6 +1,6 @@
 // The second yardstick: the literal pairwise loop on a plain pointer, unchecked. On x86-64 it is
-// built for the CPU level of this machine (x86-64-v3), by clang where it is installed, to show what
-// the naive loop gets from the compiler alone.
+// built for x86-64-v3, by clang where it is installed, to show what the naive loop gets from the
+// compiler alone.
 #include "literal.hpp"
 
 namespace mindist_bench {

@@ -1,7 +1,6 @@
 // The one-pass yardsticks: the loop that remembers where x and y were seen last, written out
 // literally, and a plain read of the whole sequence, the limit memory sets. On x86-64 they are
-// built like the literal pairwise loop, for the CPU level of this machine (x86-64-v3), by clang
-// where it is installed.
+// built like the literal pairwise loop, for x86-64-v3, by clang where it is installed.
 #include "literal_one_pass.hpp"
 
 namespace mindist_bench {

@@ -41,8 +41,8 @@ using mindist_bench::kX;
 using mindist_bench::kY;
 
 // The sequence `input` makes for `n`, made on first use. Random interleaving runs the benchmarks
-// in any order, so every one is kept; the inputs of all counts take 1.33 times those of the
-// largest.
+// in any order, so every one is kept; the counts double, so the inputs of all counts take about
+// twice the memory of the largest.
 const std::vector<Integer>& Cached(const Input& input, Integer n) {
   static std::map<std::pair<std::string, Integer>, std::vector<Integer>> cache;
   auto [it, made] = cache.try_emplace({input.name, n});
@@ -101,6 +101,11 @@ int main(int argc, char** argv) {
   const Integer largest = mindist_bench::TakeLargestCount(argc, argv);
   const std::vector<Integer> summary_counts = {Integer{1} << 10, Integer{1} << 16, Integer{1} << 20,
                                                largest};
+#if MINDIST_BENCH_PARALLEL
+  // For the report: the count of bytes from which the parallel search cuts the sequence.
+  benchmark::AddCustomContext("mindist_split_bytes",
+                              std::to_string(mindist::internal::kSplitBytes));
+#endif
   for (const Input& input : mindist_bench::kOnePassInputs) {
     for (Integer n = 1 << 6; n <= largest; n *= 2) {
       Register(input, "minDistOnePass", n, 0, true,

@@ -121,7 +121,8 @@ std::vector<Contender> OnePassContenders() {
   return contenders;
 }
 
-// Counts of the short sequences: below, at and above minDist's threshold for the vector kernel.
+// Counts of the short sequences for minDist's kernels: from the vector kernels' shortest count up
+// to where they are faster on every input.
 constexpr std::array<Integer, 10> kShortCounts = {16, 24, 32, 40, 48, 56, 64, 80, 96, 128};
 
 // The same for minDistOnePass, whose vector kernel pays off sooner.
@@ -233,6 +234,19 @@ void RegisterWidth(const std::string& width, Integer largest) {
 int main(int argc, char** argv) {
   const Integer largest_one_pass = mindist_bench::TakeLargestCount(argc, argv);
   const std::vector<Contender> contenders = Contenders();
+  // For the report: the kernels this CPU runs, the one the searches chose, and each kernel's
+  // shortest counts.
+  std::string supported;
+  for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+    if (!kernel.supported()) continue;
+    supported += (supported.empty() ? "" : " ") + std::string(kernel.name);
+    benchmark::AddCustomContext(std::string("mindist_shortest_scan_") + kernel.name,
+                                std::to_string(kernel.shortest_scan));
+    benchmark::AddCustomContext(std::string("mindist_shortest_one_pass_") + kernel.name,
+                                std::to_string(kernel.shortest_one_pass));
+  }
+  benchmark::AddCustomContext("mindist_kernels", supported);
+  benchmark::AddCustomContext("mindist_chosen", mindist::internal::ChosenKernel().name);
   for (const Contender& c : contenders) {
     Register(
         "BuiltInTable",

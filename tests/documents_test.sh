@@ -8,8 +8,10 @@
 #       checks that the README's C++ examples are tests/consumer/main.cpp and
 #       tests/pieces_example.cpp, in that order, byte for byte
 #   documents_test.sh performance SOURCE_DIR
-#       checks that doc/performance.md's table is what bench/report.sh makes of the benchmark run
-#       kept in doc/bench.json, and that doc/throughput.svg plots the same series
+#       checks that doc/performance.md was written by tools/performance-page from a commit in the
+#       history of HEAD (where the source is a git work tree), has at most 300 lines, that the
+#       plots it shows are whole SVG documents, and that the README's performance summary is its
+#       summary; not its figures, which change with every run
 source "$(dirname "$0")/../tools/lib.sh"
 mode=$1
 shift
@@ -48,23 +50,32 @@ case $mode in
     ;;
   performance)
     source_dir=$1
-    bash "$source_dir/bench/report.sh" "$source_dir/doc/bench.json" "$work/plot.svg" >"$work/table.md"
-    awk '/^<!-- bench\/report.sh table: begin -->$/ { inside = 1; next }
-      /^<!-- bench\/report.sh table: end -->$/ { inside = 0 } inside' \
-      "$source_dir/doc/performance.md" >"$work/document.md"
-    [ -s "$work/document.md" ] || fail "doc/performance.md has no table from bench/report.sh"
-    diff "$work/table.md" "$work/document.md" ||
-      fail "doc/performance.md's table is not bench/report.sh's output for doc/bench.json"
-    # The plot's bytes depend on gnuplot's version: compare the series it names, in order.
-    series() { awk '/<g id="gnuplot_plot_/ { plot = 1 } plot && /<text>/ { print; plot = 0 }' "$1"; }
-    for svg in "$work/plot.svg" "$source_dir/doc/throughput.svg"; do
+    page=$source_dir/doc/performance.md
+    # tools/performance-page writes this line first after the title; the page is not edited by hand.
+    marker='^<!-- written by tools/performance-page from commit ([0-9a-f]{40}); run it again rather than edit this page -->$'
+    commit=$(sed -nE "s|$marker|\1|p" "$page")
+    [ -n "$commit" ] || fail "doc/performance.md has no line naming tools/performance-page and a commit"
+    [ "$(wc -l <"$page")" -le 300 ] || fail "doc/performance.md has more than 300 lines"
+    if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+      git -C "$source_dir" cat-file -e "$commit^{commit}" 2>/dev/null ||
+        fail "doc/performance.md names $commit, which is no commit of this repository"
+      git -C "$source_dir" merge-base --is-ancestor "$commit" HEAD ||
+        fail "doc/performance.md names $commit, which is not in the history of HEAD"
+    else
+      echo "not a git work tree: that $commit is a commit of it is not checked"
+    fi
+    # Every plot it shows is a whole SVG document beside it.
+    plots=$(grep -oE '\]\([a-z-]+\.svg\)' "$page" | tr -d '])(')
+    [ -n "$plots" ] || fail "doc/performance.md shows no plot"
+    for plot in $plots; do
       awk 'NR == 1 { first = $0 } NF { last = $0 } END { exit !(first ~ /^<\?xml / && last == "</svg>") }' \
-        "$svg" || fail "$svg is not a whole SVG document"
+        "$source_dir/doc/$plot" || fail "doc/$plot is not a whole SVG document"
     done
-    series "$work/plot.svg" >"$work/plot.series"
-    [ -s "$work/plot.series" ] || fail "bench/report.sh's plot names no series"
-    series "$source_dir/doc/throughput.svg" | diff "$work/plot.series" - ||
-      fail "doc/throughput.svg does not plot bench/report.sh's series of doc/bench.json"
+    # The README's figures are the page's summary sentence.
+    summary=$(awk '/^<!-- performance summary: end -->$/ { inside = 0 } inside
+      /^<!-- performance summary: begin -->$/ { inside = 1 }' "$source_dir/README.md")
+    [ -n "$summary" ] || fail "the README has no performance summary"
+    grep -qxF -- "$summary" "$page" || fail "the README's performance summary is not doc/performance.md's"
     ;;
   *)
     fail "unknown mode $mode"

@@ -50,10 +50,12 @@ concept ExecutionPolicy = std::is_execution_policy_v<std::remove_cvref_t<P>>;
 namespace internal {
 
 // Below this many bytes of elements, a parallel search is one minDistOnePass on the calling
-// thread: starting the workers and joining their pieces would cost more than they save. With
-// oneTBB on 15 cores, two threads were slower than one pass up to 2 MiB of int64 (0.8 times its
-// speed on alternating values) and faster from 4 MiB; 15 threads were faster from 1 MiB
-// (doc/performance.md, "Parallel search, stream and summaries").
+// thread: starting the workers and joining their pieces would cost more than they save. Measured
+// with oneTBB on 15 cores in a build with the split lowered to 4 KiB (mindist_pieces_bench at
+// commit 06a3b2b, five interleaved repetitions, the three inputs): on 2 to 15 threads the search
+// was 0.71 to 0.90 times as fast as one pass at 256 and 512 KiB of int64; at 1 MiB two threads
+// were 0.96 to 1.01 times as fast and 15 threads 1.06 to 1.16; from 2 MiB every thread count was
+// faster (two threads 1.10 to 1.18). The split is one step above that, at 4 MiB.
 inline constexpr Integer kSplitBytes = Integer{1} << 22;
 
 // The pieces the workers take: about this many bytes each, and never more than kMaxPieces of

@@ -61,7 +61,9 @@ MINDIST_API int64_t mindist_min_dist(const int64_t* arr, size_t length, int64_t 
 // Returns exactly what `mindist_min_dist(arr, length, n, x, y)` returns, for every argument, and
 // stops the process in exactly the cases it does, with the same message; the contract above holds
 // word for word. Only the cost differs: one pass over the first `n` positions instead of a scan of
-// every pair, at about the speed of reading the memory once. It reads nothing outside
+// every pair. On a sequence larger than the CPU's caches the pass runs at about the speed of a
+// plain read of the same memory; in cache it takes longer than such a read where `x` and `y` occur
+// often (doc/performance.md in the source has the figures). It reads nothing outside
 // `arr[0 .. n)` and allocates nothing.
 MINDIST_API int64_t mindist_min_dist_one_pass(const int64_t* arr, size_t length, int64_t n,
                                               int64_t x, int64_t y) MINDIST_NOEXCEPT;

@@ -65,8 +65,9 @@ inline constexpr Integer MaxInt = std::numeric_limits<Integer>::max();
 // `arr[0 .. n)` and allocates nothing.
 //
 // Use `minDist` where its pair-by-pair scan is wanted (its cost grows with the square of `n`);
-// use `minDistOnePass` for long sequences, where the same answer comes at about the speed of
-// reading the memory once.
+// use `minDistOnePass` otherwise. On a sequence larger than the CPU's caches it runs at about the
+// speed of a plain read of the same memory; in cache it takes longer than such a read where `x`
+// and `y` occur often (doc/performance.md in the source has the figures).
 [[nodiscard]] inline Integer minDistOnePass(Sequence arr, Integer n, Integer x,
                                             Integer y) noexcept {
   return ::mindist_min_dist_one_pass(arr.data(), arr.size(), n, x, y);
@@ -304,10 +305,10 @@ namespace internal {
 // with its whole length as the count.
 [[nodiscard]] constexpr Integer answer(const Summary& summary) noexcept { return summary.min_dist; }
 
-// Returns the summary of all of `piece`, `piece.size()` positions, for `x` and `y`, at the cost of
-// `minDistOnePass` over it. For any Element type; as with the searches, an `x` or `y` the element
-// type cannot hold is in no position. The piece is only read, nothing outside it; nothing is
-// allocated, and the call cannot fail.
+// Returns the summary of all of `piece`, `piece.size()` positions, for `x` and `y`, at about the
+// cost of `minDistOnePass` over it. For any Element type; as with the searches, an `x` or `y` the
+// element type cannot hold is in no position. The piece is only read, nothing outside it; nothing
+// is allocated, and the call cannot fail.
 template <ElementSequence R>
 [[nodiscard]] inline Summary summarize(const R& piece, Integer x, Integer y) noexcept {
   return internal::FromC(
