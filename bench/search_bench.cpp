@@ -229,13 +229,9 @@ void RegisterWidth(const std::string& width, Integer largest) {
       });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const Integer largest_one_pass = mindist_bench::TakeLargestCount(argc, argv);
-  const std::vector<Contender> contenders = Contenders();
-  // For the report: the kernels this CPU runs, the one the searches chose, and each kernel's
-  // shortest counts.
+// For the report: the kernels this CPU runs, the one the searches chose, and each kernel's
+// shortest counts.
+void AddKernelContext() {
   std::string supported;
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
@@ -247,6 +243,14 @@ int main(int argc, char** argv) {
   }
   benchmark::AddCustomContext("mindist_kernels", supported);
   benchmark::AddCustomContext("mindist_chosen", mindist::internal::ChosenKernel().name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Integer largest_one_pass = mindist_bench::TakeLargestCount(argc, argv);
+  const std::vector<Contender> contenders = Contenders();
+  AddKernelContext();
   for (const Contender& c : contenders) {
     Register(
         "BuiltInTable",
