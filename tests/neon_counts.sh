@@ -5,7 +5,7 @@
 # whose address lies in the kernel function's range (nm -S) are counted. Everything the kernel
 # does is inlined into that function. It fails when a kernel's count, per pair (pair-by-pair) or
 # per element (one pass), is above its limit, or when it counted nothing at all.
-# The kernels counted are those of 64-bit elements, the overloads that take std::span<long const>.
+# The kernels counted are those of 64-bit elements, the entry functions Scan<long> and OnePass<long>.
 # Usage: neon_counts.sh NM DRIVER EMULATOR...
 #   NM         the target's nm
 #   EMULATOR   the command that runs a target program, qemu-aarch64 first
@@ -24,11 +24,11 @@ fail() {
 # written once", the one passes' after the leaner block resolution, in "The one-pass block
 # resolution".
 cases=(
-  "ScanNeon neon scan alternating 4096 pair 0.109"
-  "ScanNeon neon scan random 4096 pair 0.0203"
-  "OnePassNeon neon one_pass alternating 65536 element 2.88"
-  "OnePassNeon neon one_pass random 65536 element 2.88"
-  "OnePassNeon neon one_pass no-match 65536 element 2.56"
+  "Scan neon scan alternating 4096 pair 0.109"
+  "Scan neon scan random 4096 pair 0.0203"
+  "OnePass neon one_pass alternating 65536 element 2.88"
+  "OnePass neon one_pass random 65536 element 2.88"
+  "OnePass neon one_pass no-match 65536 element 2.56"
 )
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,7 +36,8 @@ failed=0
 for c in "${cases[@]}"; do
   read -r function kernel search input n unit limit <<<"$c"
   read -r start size < <("$nm" -S -C --defined-only "$driver" |
-    awk -v f="mindist::internal::$function(std::span<long const" 'index($0, f) { print $1, $2; exit }') ||
+    awk -v f="::Entries<mindist::internal::neon::(anonymous namespace)::Neon>::$function<long>(" \
+      'index($0, f) { print $1, $2; exit }') ||
     fail "no $function in $driver"
   # The log's addresses are 16 hexadecimal digits, so they compare as strings (kept strings by
   # the x before them: awk would compare two that look like numbers as numbers).

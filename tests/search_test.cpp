@@ -5,12 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mindist/search.hpp>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
 
 #include "checked_reads.hpp"
 #include "kernel_test.hpp"
@@ -172,7 +177,10 @@ TEST(Dispatch, FastestSupportedIsTheLastSupportedKernel) {
   constexpr mindist::internal::Features kA = 1;
   constexpr mindist::internal::Features kB = 2;
   const auto kernel = [](const char* name, mindist::internal::Features needs) {
-    return Kernel{name, needs, "", 0, 0, {}, {}, {}, {}};
+    Kernel made{};
+    std::strncpy(made.name, name, sizeof(made.name) - 1);
+    made.needs = needs;
+    return made;
   };
   const struct {
     std::vector<Kernel> kernels;
@@ -196,17 +204,41 @@ TEST(Dispatch, FastestSupportedIsTheLastSupportedKernel) {
   }
 }
 
-// The library's own list: the portable scan first, and the one chosen is the one the rule picks
-// from it. MINDIST_EXPECT_KERNEL, where set, names the kernel the CPU under test must get, so that
-// runs on emulated CPUs prove the choice.
-TEST(Dispatch, ChoosesByTheRule) {
-  const std::span<const Kernel> kernels = mindist::internal::Kernels();
+// Whether this CPU and operating system run the kernel `name`, read apart from the library's own
+// CPU read: on x86-64 with libgcc's CPU model (__builtin_cpu_supports, which also checks that the
+// operating system saves the registers), elsewhere from the auxiliary vector the kernel passes the
+// process. A kernel this reading does not know fails the test that asks.
+bool CpuRuns(const std::string& name) {
+  if (name == "scalar") return true;
+#if defined(__x86_64__)
+  if (name == "avx2") return __builtin_cpu_supports("avx2") != 0;
+  if (name == "avx512") {
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+  }
+#elif defined(__aarch64__)
+  if (name == "neon") return (getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0;
+#endif
+  ADD_FAILURE() << "no reading of what the kernel " << name << " needs";
+  return false;
+}
+
+// The kernel the searches use is the last one of the library's table (the portable one first) that
+// the CPU runs, as CpuRuns reads it, and the one FastestSupported picks from the library's own
+// reading. MINDIST_EXPECT_KERNEL, where set (from tools/kernels.map), names the kernel the CPU
+// under test must get, so that runs on emulated CPUs prove the choice.
+TEST(Dispatch, ChoosesTheKernelOfTheCpusFeatures) {
+  const auto kernels = mindist::internal::Kernels();
   ASSERT_FALSE(kernels.empty());
   EXPECT_STREQ(kernels.front().name, "scalar");
+  std::string want;
+  for (const Kernel& kernel : kernels) {
+    if (CpuRuns(kernel.name)) want = kernel.name;
+    EXPECT_EQ(kernel.supported(), CpuRuns(kernel.name)) << kernel.name;
+  }
   const Kernel& chosen = mindist::internal::ChosenKernel();
+  EXPECT_EQ(chosen.name, want);
   EXPECT_EQ(&chosen,
             &mindist::internal::FastestSupported(kernels, mindist::internal::CpuFeatures()));
-  EXPECT_TRUE(chosen.supported()) << chosen.name;
   if (const char* expected = std::getenv("MINDIST_EXPECT_KERNEL")) {
     EXPECT_STREQ(chosen.name, expected);
   }
