@@ -98,8 +98,24 @@ set(neon_kernel ${MINDIST_TARGET_HAS_NEON})
 if(neon_kernel)
   mindist_add_kernel(neon src/kernels_neon.cpp)
 endif()
+# The VSX kernel, on ppc64el, where the compiler targets POWER8 or later (Debian's baseline) and
+# has <altivec.h>. It is chosen without a run-time check. The tests read `vsx_kernel`.
+check_cxx_source_compiles([[
+#if !defined(__powerpc64__) || !defined(__LITTLE_ENDIAN__) || !defined(__POWER8_VECTOR__)
+#error "not a little-endian POWER8 target"
+#endif
+#include <altivec.h>
+int main() {
+  const __vector unsigned char v = vec_splats(static_cast<unsigned char>(1));
+  return static_cast<int>(vec_extract(reinterpret_cast<__vector unsigned long long>(vec_bperm(v, v)), 1) & 0);
+}
+]] MINDIST_TARGET_HAS_VSX)
+set(vsx_kernel ${MINDIST_TARGET_HAS_VSX})
+if(vsx_kernel)
+  mindist_add_kernel(vsx src/kernels_vsx.cpp)
+endif()
 # What this target goes without joins the configure's one line of what it skips.
-if(NOT avx2_kernel AND NOT neon_kernel)
+if(NOT avx2_kernel AND NOT neon_kernel AND NOT vsx_kernel)
   set_property(GLOBAL APPEND PROPERTY MINDIST_SKIPPED
     "the vector kernels (none for this target: the portable kernels alone are built and tested)")
 elseif(avx2_kernel AND NOT avx512_kernel)

@@ -2,8 +2,8 @@
 # Checks that every read a kernel makes goes through the load checks (src/checked_reads.hpp), so
 # that the load-checking build sees it: in each kernel's file and in the generic code, every load
 # intrinsic (x86 _mm*_load*, gathers and expanding loads; NEON vld*; VSX and z/Architecture vec_xl*,
-# vec_ld*, vec_load*) takes its address from Whole<...>(...), or, for a masked or length-limited
-# load, from Partial(...); and no element is read by subscript or dereference of the sequence's
+# vec_ld*, vec_load*, and the VSX builtins __builtin_vsx_lxv*) takes its address from
+# Whole<...>(...), or, for a masked or length-limited load, from Partial(...); and no element is read by subscript or dereference of the sequence's
 # pointer (arr, data, at), which Read does instead. Fails on any other, and when the files hold no
 # load intrinsic at all, since then it could not have seen one.
 # Usage: kernel_loads_checked.sh SOURCE_DIR
@@ -15,7 +15,7 @@ import sys
 
 load = re.compile(r"\b(_mm\w*?_(?:mask_|maskz_)?(?:load\w*|lddqu\w*|stream_load\w*|"
                   r"i32gather\w*|i64gather\w*|expandloadu\w*)|vld\d\w*|vec_xl\w*|vec_ld\w*|"
-                  r"vec_lvsl|vec_load\w*|vec_vsx_ld)\s*\(")
+                  r"vec_lvsl|vec_load\w*|vec_vsx_ld|__builtin_vsx_lxv\w*|__builtin_vsx_ld\w*)\s*\(")
 masked = re.compile(r"mask|_len|bndry")
 raw = re.compile(r"\b(?:arr|data|at)\s*\[|\*\s*\(?\s*(?:arr|data|at)\b(?!\s*[,)>])")
 

@@ -217,6 +217,11 @@ bool CpuRuns(const std::string& name) {
   }
 #elif defined(__aarch64__)
   if (name == "neon") return (getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0;
+#elif defined(__powerpc64__)
+  if (name == "vsx") {
+    return (getauxval(AT_HWCAP) & PPC_FEATURE_HAS_VSX) != 0 &&
+           (getauxval(AT_HWCAP2) & PPC_FEATURE2_ARCH_2_07) != 0;
+  }
 #endif
   ADD_FAILURE() << "no reading of what the kernel " << name << " needs";
   return false;
