@@ -114,8 +114,32 @@ set(vsx_kernel ${MINDIST_TARGET_HAS_VSX})
 if(vsx_kernel)
   mindist_add_kernel(vsx src/kernels_vsx.cpp)
 endif()
+# The s390x vector-facility kernel, where the compiler takes -march=z13 -mzvector and has
+# <vecintrin.h> and the C library <sys/auxv.h>'s HWCAP_S390_VX. The facility is not in Debian's
+# s390x baseline, so only this file is built for z13, and the kernel is chosen at run time. The
+# tests read `s390x_vx_kernel`.
+include(CMakePushCheckState)
+cmake_push_check_state()
+set(CMAKE_REQUIRED_FLAGS "-march=z13 -mzvector")
+check_cxx_source_compiles([[
+#if !defined(__s390x__)
+#error "not an s390x target"
+#endif
+#include <sys/auxv.h>
+#include <vecintrin.h>
+int main() {
+  const __vector unsigned int v = vec_splats(static_cast<unsigned int>(HWCAP_S390_VX));
+  return static_cast<int>(vec_extract(vec_sum2(v, v), 0) & 0);
+}
+]] MINDIST_TARGET_HAS_S390X_VX)
+cmake_pop_check_state()
+set(s390x_vx_kernel ${MINDIST_TARGET_HAS_S390X_VX})
+if(s390x_vx_kernel)
+  mindist_add_kernel(s390x_vx src/kernels_s390x_vx.cpp)
+  set_source_files_properties(src/kernels_s390x_vx.cpp PROPERTIES COMPILE_OPTIONS "-march=z13;-mzvector")
+endif()
 # What this target goes without joins the configure's one line of what it skips.
-if(NOT avx2_kernel AND NOT neon_kernel AND NOT vsx_kernel)
+if(NOT mindist_kernels)
   set_property(GLOBAL APPEND PROPERTY MINDIST_SKIPPED
     "the vector kernels (none for this target: the portable kernels alone are built and tested)")
 elseif(avx2_kernel AND NOT avx512_kernel)

@@ -11,11 +11,15 @@
 #if defined(__x86_64__) && __has_include(<cpuid.h>)
 #include <cpuid.h>
 #define MINDIST_READS_CPUID
+#elif defined(__s390x__)
+#include <sys/auxv.h>
 #endif
 
 namespace mindist::internal {
 
-// The kernels cmake/kernels.cmake adds, each NAME::kKernel, defined in its own file.
+// The kernels cmake/kernels.cmake adds, each NAME::kKernel, defined in its own file. The list is
+// cmake/kernels.cmake's, of MINDIST_KERNEL(NAME) lines, which only a macro can read.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define MINDIST_KERNEL(name)   \
   namespace name {             \
   extern const Kernel kKernel; \
@@ -32,6 +36,7 @@ namespace {
 // them, which is the order of preference (FastestSupported).
 constexpr const Kernel* kKernels[] = {
     &portable::kKernel,
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define MINDIST_KERNEL(name) &name::kKernel,
 #include MINDIST_KERNEL_LIST
 #undef MINDIST_KERNEL
@@ -65,6 +70,9 @@ Features ReadCpu() noexcept {
   }
   return features;
 }
+#elif defined(__s390x__)
+// The vector facility, where the kernel reports it and so saves the vector registers.
+Features ReadCpu() noexcept { return (getauxval(AT_HWCAP) & HWCAP_S390_VX) != 0 ? kS390Vx : 0; }
 #else
 // Where every kernel built runs on every CPU of the target (NEON on arm64), nothing is read.
 Features ReadCpu() noexcept { return 0; }

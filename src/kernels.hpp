@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <mindist/search.hpp>
-#include <ranges>
 #include <span>
 #include <type_traits>
 
@@ -63,9 +63,13 @@ using Features = unsigned;
 inline constexpr Features kAvx2 = 1U << 0;
 // AVX-512F and AVX-512BW, with the AVX-512 state saved (SavesAvx512State).
 inline constexpr Features kAvx512 = 1U << 1;
+// The s390x vector facility, which the kernel reports in the auxiliary vector (HWCAP_S390_VX)
+// where it saves the vector registers.
+inline constexpr Features kS390Vx = 1U << 2;
 
-// The features of this CPU and operating system, read (with CPUID and xgetbv on x86-64) on the
-// first call and kept for the life of the process. Nothing on other architectures.
+// The features of this CPU and operating system, read on the first call and kept for the life of
+// the process: with CPUID and xgetbv on x86-64, from the auxiliary vector on s390x, nothing where
+// every kernel built runs on every CPU of the target.
 [[nodiscard]] Features CpuFeatures() noexcept;
 
 // The member of `widths` for `T`'s width, any integer type of 8 to 64 bits: `widths` has one for
@@ -151,17 +155,50 @@ inline constexpr Integer kFewestForVectorOnePass = 12;
 // supports.
 [[nodiscard]] std::span<const Kernel* const> KernelTable() noexcept;
 
-// The same kernels as a random-access range of `const Kernel&`, a container to GoogleTest's
-// ValuesIn too (value_type).
-struct Dereference {
-  [[nodiscard]] const Kernel& operator()(const Kernel* kernel) const noexcept { return *kernel; }
-};
-class KernelList : public std::ranges::transform_view<std::span<const Kernel* const>, Dereference> {
+// The same kernels as a range of `const Kernel&`, a container to GoogleTest's ValuesIn too.
+class KernelList {
  public:
   using value_type = Kernel;
-  using transform_view::transform_view;
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Kernel;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Kernel*;
+    using reference = const Kernel&;
+    iterator() = default;
+    explicit iterator(const Kernel* const* at) noexcept : at_(at) {}
+    [[nodiscard]] reference operator*() const noexcept { return **at_; }
+    [[nodiscard]] pointer operator->() const noexcept { return *at_; }
+    iterator& operator++() noexcept {
+      ++at_;  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic): within the table
+      return *this;
+    }
+    iterator operator++(int) noexcept {  // NOLINT(cert-dcl21-cpp): as the standard's iterators
+      const iterator before = *this;
+      ++*this;
+      return before;
+    }
+    [[nodiscard]] bool operator==(const iterator& other) const noexcept = default;
+
+   private:
+    const Kernel* const* at_ = nullptr;
+  };
+
+  explicit KernelList(std::span<const Kernel* const> table) noexcept : table_(table) {}
+  [[nodiscard]] iterator begin() const noexcept { return iterator(table_.data()); }
+  [[nodiscard]] iterator end() const noexcept {
+    return iterator(table_.data() + table_.size());  // NOLINT: the table's end
+  }
+  [[nodiscard]] std::size_t size() const noexcept { return table_.size(); }
+  [[nodiscard]] bool empty() const noexcept { return table_.empty(); }
+  [[nodiscard]] const Kernel& operator[](std::size_t k) const noexcept { return *table_[k]; }
+  [[nodiscard]] const Kernel& front() const noexcept { return *table_.front(); }
+
+ private:
+  std::span<const Kernel* const> table_;
 };
-[[nodiscard]] inline KernelList Kernels() noexcept { return {KernelTable(), Dereference{}}; }
+[[nodiscard]] inline KernelList Kernels() noexcept { return KernelList(KernelTable()); }
 
 // Whether minDist(arr, n, x, y) stops the process: taken pair by pair, the scan would read a
 // position outside `arr`. That is any `n > arr.size() + 1`, and `n == arr.size() + 1` when some
@@ -171,16 +208,15 @@ template <class T>
 [[nodiscard]] bool ReadsPastTheEnd(std::span<const T> arr, Integer n, Integer x,
                                    Integer y) noexcept;
 
-// The last kernel of `kernels` (a random-access range of `const Kernel&`) whose needs `features`
+// The last kernel of `kernels` (a KernelList, or a vector of Kernel) whose needs `features`
 // meet, or the first, which must need nothing. `kernels` must not be empty.
 template <class R>
 [[nodiscard]] const Kernel& FastestSupported(const R& kernels, Features features) noexcept {
-  const auto first = std::ranges::begin(kernels);
-  for (auto k = std::ranges::ssize(kernels) - 1; k > 0; --k) {
-    const Kernel& kernel = first[k];
+  for (std::size_t k = kernels.size() - 1; k > 0; --k) {
+    const Kernel& kernel = kernels[k];
     if ((features & kernel.needs) == kernel.needs) return kernel;
   }
-  return *first;
+  return kernels[0];
 }
 
 // FastestSupported(Kernels(), CpuFeatures()), resolved on the first call and kept for the life of

@@ -52,13 +52,15 @@ Integer MinDistWith(ScanOf<ScanElement<T>> scan, std::span<const T> arr, Integer
               AsScanElement<T>(y));
 }
 
-// Every element type of the compiled interface.
+// Every element type of the compiled interface, from the C header's list of them.
+// NOLINTBEGIN(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
 #define MINDIST_INSTANTIATE(suffix, type)                                                          \
   template bool ReadsPastTheEnd(std::span<const type>, Integer, Integer, Integer) noexcept;        \
   template Integer MinDistWith(ScanOf<ScanElement<type>>, std::span<const type>, Integer, Integer, \
                                Integer) noexcept;
 MINDIST_ELEMENT_TYPES(MINDIST_INSTANTIATE)
 #undef MINDIST_INSTANTIATE
+// NOLINTEND(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
 
 namespace {
 
@@ -77,6 +79,8 @@ Integer Search(const T* arr, std::size_t length, Integer n, Integer x, Integer y
 // The compiled interface, declared in <mindist/search.h>; minDist and minDistOnePass are inline
 // forms of it. Functions with C linkage are the same functions in any namespace.
 extern "C" {
+// One definition for each element type, from the C header's list of them.
+// NOLINTBEGIN(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
 #define MINDIST_SEARCHES(suffix, type)                                                        \
   Integer mindist_min_dist##suffix(const type* arr, std::size_t length, Integer n, Integer x, \
                                    Integer y) noexcept {                                      \
@@ -88,6 +92,7 @@ extern "C" {
   }
 MINDIST_ELEMENT_TYPES(MINDIST_SEARCHES)
 #undef MINDIST_SEARCHES
+// NOLINTEND(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
 }  // extern "C"
 
 }  // namespace mindist

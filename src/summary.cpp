@@ -89,6 +89,8 @@ constexpr ::mindist_summary kEmptySummary = MINDIST_EMPTY_SUMMARY;
 }  // namespace
 
 extern "C" {
+// One definition for each element type, from the C header's list of them.
+// NOLINTBEGIN(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
 #define MINDIST_SUMMARIES(suffix, type)                                                        \
   ::mindist_summary mindist_summarize##suffix(const type* arr, std::size_t length, Integer x,  \
                                               Integer y) noexcept {                            \
@@ -101,6 +103,7 @@ extern "C" {
   }
 MINDIST_ELEMENT_TYPES(MINDIST_SUMMARIES)
 #undef MINDIST_SUMMARIES
+// NOLINTEND(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
 ::mindist_summary mindist_combine(::mindist_summary left, ::mindist_summary right) noexcept {
   return internal::ToC(combine(internal::FromC(left), internal::FromC(right)));
 }

@@ -9,7 +9,9 @@
 # Usage: kernel_loads_checked.sh SOURCE_DIR
 set -euo pipefail
 cd "$1/src"
-exec /usr/bin/python3 - kernels_*.cpp generic/*.hpp <<'PY'
+# The kernels' files, the generic code and the headers they share; checked_reads.hpp, whose reads
+# are the checked ones, and the headers of neither are left out.
+exec /usr/bin/python3 - kernels_*.cpp generic/*.hpp vector_extension_types.hpp <<'PY'
 import re
 import sys
 

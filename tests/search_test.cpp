@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <mindist/search.hpp>
 #include <span>
@@ -211,9 +212,10 @@ TEST(Dispatch, FastestSupportedIsTheLastSupportedKernel) {
 bool CpuRuns(const std::string& name) {
   if (name == "scalar") return true;
 #if defined(__x86_64__)
-  if (name == "avx2") return __builtin_cpu_supports("avx2") != 0;
+  if (name == "avx2") return static_cast<bool>(__builtin_cpu_supports("avx2"));
   if (name == "avx512") {
-    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+    return static_cast<bool>(__builtin_cpu_supports("avx512f")) &&
+           static_cast<bool>(__builtin_cpu_supports("avx512bw"));
   }
 #elif defined(__aarch64__)
   if (name == "neon") return (getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0;
@@ -221,6 +223,19 @@ bool CpuRuns(const std::string& name) {
   if (name == "vsx") {
     return (getauxval(AT_HWCAP) & PPC_FEATURE_HAS_VSX) != 0 &&
            (getauxval(AT_HWCAP2) & PPC_FEATURE2_ARCH_2_07) != 0;
+  }
+#elif defined(__s390x__)
+  if (name == "s390x_vx") {
+    // The auxiliary vector as the kernel wrote it, pairs of a type and a value, read from the file
+    // rather than through getauxval, which the library uses.
+    std::ifstream auxv("/proc/self/auxv", std::ios::binary);
+    unsigned long entry[2] = {};  // NOLINT(google-runtime-int): the auxiliary vector's type
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the file's raw words
+    while (auxv.read(reinterpret_cast<char*>(entry), sizeof(entry)) && entry[0] != AT_NULL) {
+      if (entry[0] == AT_HWCAP) return (entry[1] & HWCAP_S390_VX) != 0;
+    }
+    ADD_FAILURE() << "no AT_HWCAP in /proc/self/auxv";
+    return false;
   }
 #endif
   ADD_FAILURE() << "no reading of what the kernel " << name << " needs";

@@ -17,6 +17,8 @@
 #       LTO objects) is passed over. A program may lack the kernels (link-time optimisation drops
 #       them from min-dist, whose one call is too short for them), so give one that calls every
 #       kernel.
+#   vector_confined.sh check-s390x OBJDUMP FILE...
+#       the same for s390x's vector facility (check_s390x below)
 #   vector_confined.sh builds SOURCE_DIR GENERATOR CXX
 #       builds the library, the program and the fuzz target (which calls every kernel) in Debug and
 #       with link-time optimisation, and checks each
@@ -88,7 +90,33 @@ check() {
     fail "the AVX-512 kernel shows no AVX-512 instruction in any file, so none could be seen"
 }
 
+# s390x: fails when any function but the vector-facility kernel's own (what lies in
+# mindist::internal::s390x_vx, and the generic code instantiated on it) holds a vector instruction
+# (a mnemonic that starts with v, or wf or wc, the vector facility's) or names a vector register,
+# and when the kernel's functions show none, since then the check could not have seen one.
+check_s390x() {
+  local objdump=$1 file listing outside seen=0
+  shift
+  for file in "$@"; do
+    listing=$("$objdump" -d -C "$file" | awk '
+      /^[0-9a-f]+ <.*>:$/ { name = substr($0, index($0, "<") + 1); sub(/>:$/, "", name); next }
+      /^ +[0-9a-f]+:\t/ {
+        n = split($0, field, "\t"); text = field[n]
+        if (text ~ /^(v[a-z]|wf|wc)/ || text ~ /%v[0-9]/) print name "\t" text
+      }') || fail "$objdump could not read $file"
+    outside=$(grep -v $'^[^\t]*mindist::internal::s390x_vx::' <<<"$listing" || true)
+    [ -z "$outside" ] || { echo "$outside" | head -n 20; fail "$file: vector code outside the kernel"; }
+    if [ -n "$listing" ]; then seen=1; fi
+    echo "$file: $(grep -c . <<<"$listing" || true) vector instructions, all in the kernel"
+  done
+  [ "$seen" -eq 1 ] || fail "the s390x vector kernel shows no vector instruction, so none could be seen"
+}
+
 case $1 in
+  check-s390x)
+    shift
+    check_s390x "$@"
+    ;;
   check)
     shift
     check "$@"

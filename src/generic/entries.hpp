@@ -77,8 +77,8 @@ template <template <class> class P>
                 E::template kOf<std::int16_t>,
                 E::template kOf<std::int32_t>,
                 E::template kOf<std::int64_t>};
-  std::ranges::copy(name, std::begin(kernel.name));
-  std::ranges::copy(needs_text, std::begin(kernel.needs_text));
+  std::copy(name.begin(), name.end(), std::begin(kernel.name));
+  std::copy(needs_text.begin(), needs_text.end(), std::begin(kernel.needs_text));
   return kernel;
 }
 
