@@ -137,6 +137,8 @@ struct Avx2 {
 
 }  // namespace
 
+// The shortest counts, 16 pair by pair and 12 in one pass, come from the benchmarks' short counts
+// (bench/search_bench); doc/performance.md gives the current figures and their spread.
 extern const Kernel kKernel;
 constinit const Kernel kKernel = generic::MakeKernel<Avx2>(
     {"avx2", kAvx2, "AVX and AVX2, with the operating system saving the AVX registers", 16, 12});

@@ -156,6 +156,8 @@ struct Avx512 {
 
 }  // namespace
 
+// The shortest counts, 16 pair by pair and 12 in one pass, come from the benchmarks' short counts
+// (bench/search_bench); doc/performance.md gives the current figures and their spread.
 extern const Kernel kKernel;
 constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
     {"avx512", kAvx2 | kAvx512,

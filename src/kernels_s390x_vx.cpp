@@ -91,6 +91,12 @@ struct S390xVx : vector_extension::Lanewise<E> {
 
 }  // namespace
 
+// The shortest counts were set from instruction counts of 64-bit elements under qemu-s390x
+// (qemu 7.2, g++ 12 -O3, counted as tests/kernel_counts.sh counts): pair by pair the vector scan
+// executed fewer instructions than the portable one on alternating and unmatched values from 16
+// positions on (666 against 871 alternating), but more on random values up to 48; in one pass it
+// executed fewer on all three inputs from 64, the first whole block (296 against 659 unmatched),
+// and more on random and unmatched values below.
 extern const Kernel kKernel;
 constinit const Kernel kKernel = generic::MakeKernel<S390xVx>(
     {"s390x_vx", kS390Vx, "the vector facility (z13 and later), which the kernel reports", 16, 64});

@@ -86,6 +86,12 @@ struct Vsx : vector_extension::Lanewise<E> {
 
 }  // namespace
 
+// The shortest counts were set from instruction counts of 64-bit elements under qemu-ppc64le
+// (qemu 7.2, g++ 12 -O3, counted as tests/kernel_counts.sh counts): pair by pair the VSX scan
+// executed fewer instructions than the portable one on alternating values from 12 positions on
+// (725 against 1213 at 16) and on unmatched ones from 24, but more on random values up to 48; in
+// one pass it executed fewer on all three inputs from 64, the first whole block (399 against 591
+// unmatched), and more below.
 extern const Kernel kKernel;
 constinit const Kernel kKernel =
     generic::MakeKernel<Vsx>({"vsx", 0, "VSX on POWER8, which every ppc64el CPU has", 16, 64});
