@@ -80,12 +80,26 @@ struct S390xVx : vector_extension::Lanewise<E> {
       const Vector (&values)[static_cast<std::size_t>(64 / kLanes)], Vector value) noexcept {
     __vector __bool char bytes[4];
     vector_extension::Lanewise<E>::BlockBytes(values, value, bytes);
-    std::uint64_t mask = 0;
-#pragma GCC unroll 4
-    for (std::size_t k = 0; k < 4; ++k) {
-      mask |= std::uint64_t{S390xVx<std::int8_t>::Lanes(bytes[k])} << (16 * k);
+    // Each byte keeps the bit of its place in its eight, and each four of them are added into a
+    // word: for vector k, word 0 holds the bits of its positions 0-3, word 1 of 4-7, and so on.
+    // The four vectors' words, shifted to byte k of each word, are added alike; the words' pairs
+    // then into doublewords, so that byte k of the first holds vector k's positions 0-7 and of
+    // the second its positions 8-15. One permutation interleaves them into the mask.
+    const Bytes kBits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const auto zero = vec_splats(static_cast<unsigned char>(0));
+    __vector unsigned int words = vec_sum4(reinterpret_cast<Bytes>(bytes[0]) & kBits, zero);
+#pragma GCC unroll 3
+    for (unsigned k = 1; k < 4; ++k) {
+      words |= vec_sum4(reinterpret_cast<Bytes>(bytes[k]) & kBits, zero) << vec_splats(8 * k);
     }
-    return mask;
+    const auto halves = reinterpret_cast<Bytes>(vec_sum2(words, vec_splats(0U)));
+    // The mask's byte m (from its low end), in the register's byte 7 - m: vector m / 2's positions
+    // 0-7 (the first doubleword's byte m / 2 from its low end, register byte 7 - m / 2) for an
+    // even m, its positions 8-15 (register byte 15 - m / 2) for an odd one.
+    const Bytes kInterleave = {12, 4, 13, 5, 14, 6, 15, 7, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto mask =
+        reinterpret_cast<__vector unsigned long long>(vec_perm(halves, halves, kInterleave));
+    return vec_extract(mask, 0);
   }
 };
 
