@@ -1,3 +1,19 @@
+# The kernels: the portable one and the table that chooses between them (src/dispatch.cpp) in
+# every build, and each vector kernel the target and the compiler allow, found by its probe and
+# added with mindist_add_kernel. The tests read the variables avx2_kernel, avx512_kernel,
+# neon_kernel and mindist_kernels (every kernel added, in the table's order).
+target_sources(mindist_search PRIVATE src/kernels_portable.cpp src/dispatch.cpp)
+set(mindist_kernels "")
+set(mindist_kernel_list "")
+# mindist_add_kernel(NAME SOURCE): builds SOURCE, which defines NAME::kKernel, into the library
+# and puts NAME in the table after the kernels added before it (the table takes the last one the
+# CPU runs).
+macro(mindist_add_kernel name source)
+  target_sources(mindist_search PRIVATE ${source})
+  list(APPEND mindist_kernels ${name})
+  string(APPEND mindist_kernel_list "MINDIST_KERNEL(${name})\n")
+endmacro()
+
 # The AVX2 kernels need an x86-64 target and a compiler with GCC's function-level target attribute
 # and <cpuid.h>, with which the CPU check reads CPUID and XCR0: the compiler is asked, since the
 # processor's name says nothing of the compiler, and in a cross build it names the host. The rest
@@ -24,8 +40,7 @@ int main() {
 ]] MINDIST_TARGET_HAS_AVX2)
 set(avx2_kernel ${MINDIST_TARGET_HAS_AVX2})
 if(avx2_kernel)
-  target_sources(mindist_search PRIVATE src/kernels_avx2.cpp)
-  target_compile_definitions(mindist_search PRIVATE MINDIST_AVX2_KERNEL)
+  mindist_add_kernel(avx2 src/kernels_avx2.cpp)
   # GCC does not align the stack to 32 bytes on 64-bit Windows, so an aligned move of a __m256i it
   # keeps there (in a Debug build, every argument of the helpers) faults. Debian's MinGW-w64 GCC
   # is patched to emit unaligned moves instead; for other MinGW GCCs the assembler, where it can
@@ -65,8 +80,7 @@ int main() {
 endif()
 set(avx512_kernel ${MINDIST_TARGET_HAS_AVX512})
 if(avx512_kernel)
-  target_sources(mindist_search PRIVATE src/kernels_avx512.cpp)
-  target_compile_definitions(mindist_search PRIVATE MINDIST_AVX512_KERNEL)
+  mindist_add_kernel(avx512 src/kernels_avx512.cpp)
 endif()
 # The NEON kernels, on arm64, where the compiler has <arm_neon.h>. NEON is part of every AArch64
 # CPU, so they are chosen without a run-time check. The tests read `neon_kernel`.
@@ -82,14 +96,66 @@ int main() {
 ]] MINDIST_TARGET_HAS_NEON)
 set(neon_kernel ${MINDIST_TARGET_HAS_NEON})
 if(neon_kernel)
-  target_sources(mindist_search PRIVATE src/kernels_neon.cpp)
-  target_compile_definitions(mindist_search PRIVATE MINDIST_NEON_KERNEL)
+  mindist_add_kernel(neon src/kernels_neon.cpp)
+endif()
+# The VSX kernel, on ppc64el, where the compiler targets POWER8 or later (Debian's baseline) and
+# has <altivec.h>. It is chosen without a run-time check. The tests read `vsx_kernel`.
+check_cxx_source_compiles([[
+#if !defined(__powerpc64__) || !defined(__LITTLE_ENDIAN__) || !defined(__POWER8_VECTOR__)
+#error "not a little-endian POWER8 target"
+#endif
+#include <altivec.h>
+int main() {
+  const __vector unsigned char v = vec_splats(static_cast<unsigned char>(1));
+  return static_cast<int>(vec_extract(reinterpret_cast<__vector unsigned long long>(vec_bperm(v, v)), 1) & 0);
+}
+]] MINDIST_TARGET_HAS_VSX)
+set(vsx_kernel ${MINDIST_TARGET_HAS_VSX})
+if(vsx_kernel)
+  mindist_add_kernel(vsx src/kernels_vsx.cpp)
+endif()
+# The s390x vector-facility kernel, where the compiler takes -march=z13 -mzvector and has
+# <vecintrin.h> and the C library <sys/auxv.h>'s HWCAP_S390_VX. The facility is not in Debian's
+# s390x baseline, so only this file is built for z13, and the kernel is chosen at run time. The
+# tests read `s390x_vx_kernel`.
+include(CMakePushCheckState)
+cmake_push_check_state()
+set(CMAKE_REQUIRED_FLAGS "-march=z13 -mzvector")
+check_cxx_source_compiles([[
+#if !defined(__s390x__)
+#error "not an s390x target"
+#endif
+#include <sys/auxv.h>
+#include <vecintrin.h>
+int main() {
+  const __vector unsigned int v = vec_splats(static_cast<unsigned int>(HWCAP_S390_VX));
+  return static_cast<int>(vec_extract(vec_sum2(v, v), 0) & 0);
+}
+]] MINDIST_TARGET_HAS_S390X_VX)
+cmake_pop_check_state()
+set(s390x_vx_kernel ${MINDIST_TARGET_HAS_S390X_VX})
+if(s390x_vx_kernel)
+  mindist_add_kernel(s390x_vx src/kernels_s390x_vx.cpp)
+  set_source_files_properties(src/kernels_s390x_vx.cpp PROPERTIES COMPILE_OPTIONS "-march=z13;-mzvector")
 endif()
 # What this target goes without joins the configure's one line of what it skips.
-if(NOT avx2_kernel AND NOT neon_kernel)
+if(NOT mindist_kernels)
   set_property(GLOBAL APPEND PROPERTY MINDIST_SKIPPED
     "the vector kernels (none for this target: the portable kernels alone are built and tested)")
 elseif(avx2_kernel AND NOT avx512_kernel)
   set_property(GLOBAL APPEND PROPERTY MINDIST_SKIPPED
     "the AVX-512 kernels (not for this target: the AVX2 and portable kernels are built and tested)")
 endif()
+
+# The table's list (src/dispatch.cpp includes it), written only when it changes.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/mindist_kernel_list.inc
+  CONTENT "// The vector kernels of this build, in the table's order.\n${mindist_kernel_list}")
+target_compile_definitions(mindist_search
+  PRIVATE "MINDIST_KERNEL_LIST=\"${PROJECT_BINARY_DIR}/mindist_kernel_list.inc\"")
+
+# The kernel table's pointers are relocated by the dynamic loader at every start of a program (a
+# PIE), about 12 instructions each (callgrind, min-dist with g++ 12: 48 relative relocations).
+# Packed relative relocations (-z pack-relative-relocs, binutils 2.38 and glibc 2.36, both in
+# Debian 12) make fewer than that cost more: the loader's check of the GLIBC_ABI_DT_RELR version
+# they need added 1,300 instructions and saved 430 (115,155 against 114,415 for the whole start).
+# So the table keeps what needs no relocation (its names) in place, and the linker is left as it is.

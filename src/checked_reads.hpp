@@ -1,10 +1,14 @@
 // Reads of a kernel's sequence that the tests' load-checking build (MINDIST_CHECK_LOADS) proves
 // inside the range the kernel was given: there each read is checked first, and one that is not
 // inside stops the process naming the kernel, the address and the range. In every other build the
-// checks are nothing. Plain scalar code, compiled for the baseline wherever a copy of it is kept.
+// checks are nothing. Every read a kernel makes goes through one of them: a scalar one through
+// Read, a vector load through the address Whole or Partial gives its load instruction
+// (tests/kernel_loads_checked.sh fails on a load in a kernel's file that takes any other). Always
+// inlined, with no target of their own.
 #ifndef MINDIST_CHECKED_READS_HPP_
 #define MINDIST_CHECKED_READS_HPP_
 
+#include <cstddef>
 #include <cstdint>
 #include <mindist/search.hpp>
 #include <span>
@@ -86,6 +90,24 @@ template <class E>
     ReadOutside(address, bytes);
   }
 #endif
+}
+
+// `at`, the address of a vector load of the kBytes bytes from it, once they are checked: what a
+// kernel's load of a whole vector reads from.
+template <std::size_t kBytes, class E>
+[[nodiscard, gnu::always_inline]] inline const E* Whole(const E* at) noexcept {
+  static_assert(kBytes % sizeof(E) == 0);
+  CheckRead(at, static_cast<Integer>(kBytes / sizeof(E)));
+  return at;
+}
+
+// `at`, the address of a masked or length-limited load of the `count` elements from it (0 up to a
+// vector's), once they are checked: what a kernel's partial load reads from. The load must read no
+// element past them, which only a mask or a length can say.
+template <class E>
+[[nodiscard, gnu::always_inline]] inline const E* Partial(const E* at, Integer count) noexcept {
+  CheckRead(at, count);
+  return at;
 }
 
 // The element at `pos` of `arr`.

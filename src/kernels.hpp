@@ -1,15 +1,17 @@
-// The scans that minDist and minDistOnePass choose between, each callable on its own so that tests
-// and benchmarks can run every one of them on any CPU that supports it.
+// The kernels that minDist, minDistOnePass and the summaries choose between, each callable on its
+// own so that tests and benchmarks can run every one of them on any CPU that supports it, and the
+// one read of the CPU that the choice is made from (dispatch.cpp).
 #ifndef MINDIST_KERNELS_HPP_
 #define MINDIST_KERNELS_HPP_
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <mindist/search.hpp>
 #include <span>
 #include <type_traits>
 
-#include "one_pass_block.hpp"
+#include "generic/one_pass_block.hpp"
 
 namespace mindist::internal {
 
@@ -41,105 +43,6 @@ using PieceScanOf = one_pass::PiecePass (*)(std::span<const E> arr, E x, E y,
 template <class T>
 using ScanElement = std::make_signed_t<T>;
 
-// The portable scans, written for any CPU: pair by pair, and in one pass.
-template <class E>
-[[nodiscard]] Integer ScanScalar(std::span<const E> arr, E x, E y) noexcept;
-template <class E>
-[[nodiscard]] Integer OnePassScalar(std::span<const E> arr, E x, E y) noexcept;
-template <class E>
-[[nodiscard]] one_pass::PiecePass PieceScalar(std::span<const E> arr, E x, E y,
-                                              const one_pass::PiecePass& start) noexcept;
-
-// The same scans with 256-bit AVX2 vectors, one for each width. Only where CpuFeatures() has kAvx2.
-[[nodiscard]] Integer ScanAvx2(std::span<const std::int8_t> arr, std::int8_t x,
-                               std::int8_t y) noexcept;
-[[nodiscard]] Integer ScanAvx2(std::span<const std::int16_t> arr, std::int16_t x,
-                               std::int16_t y) noexcept;
-[[nodiscard]] Integer ScanAvx2(std::span<const std::int32_t> arr, std::int32_t x,
-                               std::int32_t y) noexcept;
-[[nodiscard]] Integer ScanAvx2(std::span<const std::int64_t> arr, std::int64_t x,
-                               std::int64_t y) noexcept;
-[[nodiscard]] Integer OnePassAvx2(std::span<const std::int8_t> arr, std::int8_t x,
-                                  std::int8_t y) noexcept;
-[[nodiscard]] Integer OnePassAvx2(std::span<const std::int16_t> arr, std::int16_t x,
-                                  std::int16_t y) noexcept;
-[[nodiscard]] Integer OnePassAvx2(std::span<const std::int32_t> arr, std::int32_t x,
-                                  std::int32_t y) noexcept;
-[[nodiscard]] Integer OnePassAvx2(std::span<const std::int64_t> arr, std::int64_t x,
-                                  std::int64_t y) noexcept;
-[[nodiscard]] one_pass::PiecePass PieceAvx2(std::span<const std::int8_t> arr, std::int8_t x,
-                                            std::int8_t y,
-                                            const one_pass::PiecePass& start) noexcept;
-[[nodiscard]] one_pass::PiecePass PieceAvx2(std::span<const std::int16_t> arr, std::int16_t x,
-                                            std::int16_t y,
-                                            const one_pass::PiecePass& start) noexcept;
-[[nodiscard]] one_pass::PiecePass PieceAvx2(std::span<const std::int32_t> arr, std::int32_t x,
-                                            std::int32_t y,
-                                            const one_pass::PiecePass& start) noexcept;
-[[nodiscard]] one_pass::PiecePass PieceAvx2(std::span<const std::int64_t> arr, std::int64_t x,
-                                            std::int64_t y,
-                                            const one_pass::PiecePass& start) noexcept;
-
-// The same scans with 512-bit AVX-512 vectors. Only where CpuFeatures() has kAvx2 and kAvx512.
-[[nodiscard]] Integer ScanAvx512(std::span<const std::int8_t> arr, std::int8_t x,
-                                 std::int8_t y) noexcept;
-[[nodiscard]] Integer ScanAvx512(std::span<const std::int16_t> arr, std::int16_t x,
-                                 std::int16_t y) noexcept;
-[[nodiscard]] Integer ScanAvx512(std::span<const std::int32_t> arr, std::int32_t x,
-                                 std::int32_t y) noexcept;
-[[nodiscard]] Integer ScanAvx512(std::span<const std::int64_t> arr, std::int64_t x,
-                                 std::int64_t y) noexcept;
-[[nodiscard]] Integer OnePassAvx512(std::span<const std::int8_t> arr, std::int8_t x,
-                                    std::int8_t y) noexcept;
-[[nodiscard]] Integer OnePassAvx512(std::span<const std::int16_t> arr, std::int16_t x,
-                                    std::int16_t y) noexcept;
-[[nodiscard]] Integer OnePassAvx512(std::span<const std::int32_t> arr, std::int32_t x,
-                                    std::int32_t y) noexcept;
-[[nodiscard]] Integer OnePassAvx512(std::span<const std::int64_t> arr, std::int64_t x,
-                                    std::int64_t y) noexcept;
-[[nodiscard]] one_pass::PiecePass PieceAvx512(std::span<const std::int8_t> arr, std::int8_t x,
-                                              std::int8_t y,
-                                              const one_pass::PiecePass& start) noexcept;
-[[nodiscard]] one_pass::PiecePass PieceAvx512(std::span<const std::int16_t> arr, std::int16_t x,
-                                              std::int16_t y,
-                                              const one_pass::PiecePass& start) noexcept;
-[[nodiscard]] one_pass::PiecePass PieceAvx512(std::span<const std::int32_t> arr, std::int32_t x,
-                                              std::int32_t y,
-                                              const one_pass::PiecePass& start) noexcept;
-[[nodiscard]] one_pass::PiecePass PieceAvx512(std::span<const std::int64_t> arr, std::int64_t x,
-                                              std::int64_t y,
-                                              const one_pass::PiecePass& start) noexcept;
-
-// The same scans with 128-bit NEON vectors, on arm64, where every CPU has them.
-[[nodiscard]] Integer ScanNeon(std::span<const std::int8_t> arr, std::int8_t x,
-                               std::int8_t y) noexcept;
-[[nodiscard]] Integer ScanNeon(std::span<const std::int16_t> arr, std::int16_t x,
-                               std::int16_t y) noexcept;
-[[nodiscard]] Integer ScanNeon(std::span<const std::int32_t> arr, std::int32_t x,
-                               std::int32_t y) noexcept;
-[[nodiscard]] Integer ScanNeon(std::span<const std::int64_t> arr, std::int64_t x,
-                               std::int64_t y) noexcept;
-[[nodiscard]] Integer OnePassNeon(std::span<const std::int8_t> arr, std::int8_t x,
-                                  std::int8_t y) noexcept;
-[[nodiscard]] Integer OnePassNeon(std::span<const std::int16_t> arr, std::int16_t x,
-                                  std::int16_t y) noexcept;
-[[nodiscard]] Integer OnePassNeon(std::span<const std::int32_t> arr, std::int32_t x,
-                                  std::int32_t y) noexcept;
-[[nodiscard]] Integer OnePassNeon(std::span<const std::int64_t> arr, std::int64_t x,
-                                  std::int64_t y) noexcept;
-[[nodiscard]] one_pass::PiecePass PieceNeon(std::span<const std::int8_t> arr, std::int8_t x,
-                                            std::int8_t y,
-                                            const one_pass::PiecePass& start) noexcept;
-[[nodiscard]] one_pass::PiecePass PieceNeon(std::span<const std::int16_t> arr, std::int16_t x,
-                                            std::int16_t y,
-                                            const one_pass::PiecePass& start) noexcept;
-[[nodiscard]] one_pass::PiecePass PieceNeon(std::span<const std::int32_t> arr, std::int32_t x,
-                                            std::int32_t y,
-                                            const one_pass::PiecePass& start) noexcept;
-[[nodiscard]] one_pass::PiecePass PieceNeon(std::span<const std::int64_t> arr, std::int64_t x,
-                                            std::int64_t y,
-                                            const one_pass::PiecePass& start) noexcept;
-
 // Whether an operating system that enables the state components `xcr0` (the XCR0 register, as
 // xgetbv reads it) saves everything AVX2 code uses: the SSE and AVX state (bits 1 and 2).
 [[nodiscard]] constexpr bool SavesAvxState(std::uint64_t xcr0) noexcept {
@@ -160,9 +63,13 @@ using Features = unsigned;
 inline constexpr Features kAvx2 = 1U << 0;
 // AVX-512F and AVX-512BW, with the AVX-512 state saved (SavesAvx512State).
 inline constexpr Features kAvx512 = 1U << 1;
+// The s390x vector facility, which the kernel reports in the auxiliary vector (HWCAP_S390_VX)
+// where it saves the vector registers.
+inline constexpr Features kS390Vx = 1U << 2;
 
-// The features of this CPU and operating system, read (with CPUID and xgetbv on x86-64) on the
-// first call and kept for the life of the process. Nothing on other architectures.
+// The features of this CPU and operating system, read on the first call and kept for the life of
+// the process: with CPUID and xgetbv on x86-64, from the auxiliary vector on s390x, nothing where
+// every kernel built runs on every CPU of the target.
 [[nodiscard]] Features CpuFeatures() noexcept;
 
 // The member of `widths` for `T`'s width, any integer type of 8 to 64 bits: `widths` has one for
@@ -196,22 +103,30 @@ template <class T>
   return static_cast<ScanElement<T>>(static_cast<T>(value));
 }
 
-// One kernel's two scans of sequences of `E`.
+// One kernel's entries for sequences of `E`.
 template <class E>
 struct ScansOf {
-  ScanOf<E> scan;      // minDist's, pair by pair
-  ScanOf<E> one_pass;  // minDistOnePass's
+  ScanOf<E> scan;        // minDist's, pair by pair
+  ScanOf<E> one_pass;    // minDistOnePass's
+  PieceScanOf<E> piece;  // the pass a piece's summary is made from
 };
 
-// One instruction set's scans for every element width, what they need and from which counts the
-// searches use them.
+// Everything one kernel offers: its entries for every element width, what it needs of the CPU and
+// from which counts the searches use it. Each kernel's file defines one, `NAME::kKernel` in this
+// namespace, with generic::MakeKernel (generic/entries.hpp); the portable one is
+// `portable::kKernel` (kernels_portable.cpp). Kernels() lists them.
+//
+// The names are arrays rather than pointers: every pointer in the table is one more relocation for
+// the dynamic loader at each start of a program (a PIE), about 12 instructions each (callgrind,
+// min-dist built with g++ 12), and the program's start-up is held to 1.05 times a plain C one's
+// (bench/instructions.sh).
 struct Kernel {
-  const char* name;
+  char name[16];
   Features needs;
-  const char* needs_text;  // the same in words, for messages
-  // The shortest counts for which minDist hands the search to a `scan` and minDistOnePass to a
-  // `one_pass` when this kernel is chosen, for every width; below them they use the portable
-  // scans.
+  char needs_text[112];  // the same in words, for messages
+  // The shortest counts for which minDist hands the search to a `scan` and minDistOnePass (and a
+  // piece's summary) to a `one_pass` (a `piece`) when this kernel is chosen, for every width;
+  // below them they use the portable kernel's.
   Integer shortest_scan;
   Integer shortest_one_pass;
   ScansOf<std::int8_t> i8;
@@ -222,37 +137,68 @@ struct Kernel {
   // Whether this CPU and operating system can run the kernel.
   [[nodiscard]] bool supported() const noexcept { return (CpuFeatures() & needs) == needs; }
 
-  // The scans of sequences of `T`'s width, any integer type of 8 to 64 bits.
+  // The entries for sequences of `T`'s width, any integer type of 8 to 64 bits.
   template <class T>
   [[nodiscard]] constexpr const ScansOf<ScanElement<T>>& scans() const noexcept {
     return OfWidth<T>(*this);
   }
 };
 
-// One kernel's piece scans, the passes a piece's summary is made from, for every element width.
-struct PieceScans {
-  PieceScanOf<std::int8_t> i8;
-  PieceScanOf<std::int16_t> i16;
-  PieceScanOf<std::int32_t> i32;
-  PieceScanOf<std::int64_t> i64;
+// No kernel but the portable one searches fewer positions than these, pair by pair and in one pass
+// (generic::MakeKernel refuses shorter counts): below them a search makes no CPU check, and the
+// program's built-in twelve values make none.
+inline constexpr Integer kFewestForVectorScan = 16;
+inline constexpr Integer kFewestForVectorOnePass = 12;
 
-  // The piece scan of sequences of `T`'s width, any integer type of 8 to 64 bits.
-  template <class T>
-  [[nodiscard]] constexpr PieceScanOf<ScanElement<T>> of() const noexcept {
-    return OfWidth<T>(*this);
+// The table of kernels built into the library (dispatch.cpp), the portable one first, then the
+// others in the order cmake/kernels.cmake adds them: FastestSupported takes the last one the CPU
+// supports.
+[[nodiscard]] std::span<const Kernel* const> KernelTable() noexcept;
+
+// The same kernels as a range of `const Kernel&`, a container to GoogleTest's ValuesIn too.
+class KernelList {
+ public:
+  using value_type = Kernel;
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Kernel;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Kernel*;
+    using reference = const Kernel&;
+    iterator() = default;
+    explicit iterator(const Kernel* const* at) noexcept : at_(at) {}
+    [[nodiscard]] reference operator*() const noexcept { return **at_; }
+    [[nodiscard]] pointer operator->() const noexcept { return *at_; }
+    iterator& operator++() noexcept {
+      ++at_;  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic): within the table
+      return *this;
+    }
+    iterator operator++(int) noexcept {  // NOLINT(cert-dcl21-cpp): as the standard's iterators
+      const iterator before = *this;
+      ++*this;
+      return before;
+    }
+    [[nodiscard]] bool operator==(const iterator& other) const noexcept = default;
+
+   private:
+    const Kernel* const* at_ = nullptr;
+  };
+
+  explicit KernelList(std::span<const Kernel* const> table) noexcept : table_(table) {}
+  [[nodiscard]] iterator begin() const noexcept { return iterator(table_.data()); }
+  [[nodiscard]] iterator end() const noexcept {
+    return iterator(table_.data() + table_.size());  // NOLINT: the table's end
   }
+  [[nodiscard]] std::size_t size() const noexcept { return table_.size(); }
+  [[nodiscard]] bool empty() const noexcept { return table_.empty(); }
+  [[nodiscard]] const Kernel& operator[](std::size_t k) const noexcept { return *table_[k]; }
+  [[nodiscard]] const Kernel& front() const noexcept { return *table_.front(); }
+
+ private:
+  std::span<const Kernel* const> table_;
 };
-
-// Each kernel's piece scans, in the order of Kernels(). They are a table of their own, in the
-// summaries' source file, so that a program that makes no summary links none of their function
-// pointers, each of which the dynamic loader would relocate at every start.
-[[nodiscard]] std::span<const PieceScans> PieceScansOfKernels() noexcept;
-
-// Every kernel built into the library, the portable one first. FastestSupported takes the last
-// one the CPU supports: on long sequences each kernel was faster than those before it, or level
-// within the runs' spread (doc/performance.md, "Kernels written once": AVX-512 against AVX2 from
-// 4096 positions on, level with it in one pass on random values at 16384).
-[[nodiscard]] std::span<const Kernel> Kernels() noexcept;
+[[nodiscard]] inline KernelList Kernels() noexcept { return KernelList(KernelTable()); }
 
 // Whether minDist(arr, n, x, y) stops the process: taken pair by pair, the scan would read a
 // position outside `arr`. That is any `n > arr.size() + 1`, and `n == arr.size() + 1` when some
@@ -262,19 +208,25 @@ template <class T>
 [[nodiscard]] bool ReadsPastTheEnd(std::span<const T> arr, Integer n, Integer x,
                                    Integer y) noexcept;
 
-// The last kernel of `kernels` whose needs `features` meet, or the first, which must need nothing.
-// `kernels` must not be empty.
-[[nodiscard]] const Kernel& FastestSupported(std::span<const Kernel> kernels,
-                                             Features features) noexcept;
+// The last kernel of `kernels` (a KernelList, or a vector of Kernel) whose needs `features`
+// meet, or the first, which must need nothing. `kernels` must not be empty.
+template <class R>
+[[nodiscard]] const Kernel& FastestSupported(const R& kernels, Features features) noexcept {
+  for (std::size_t k = kernels.size() - 1; k > 0; --k) {
+    const Kernel& kernel = kernels[k];
+    if ((features & kernel.needs) == kernel.needs) return kernel;
+  }
+  return kernels[0];
+}
 
 // FastestSupported(Kernels(), CpuFeatures()), resolved on the first call and kept for the life of
 // the process: the kernel minDist and minDistOnePass use from its shortest counts on.
 [[nodiscard]] const Kernel& ChosenKernel() noexcept;
 
-// The index in Kernels() of the kernel that searches `n` positions, in one pass when `one_pass`,
-// else pair by pair: the chosen kernel from its shortest count on, else the portable one (0).
-// Below every kernel's shortest count the CPU is not read.
-[[nodiscard]] std::size_t KernelFor(Integer n, bool one_pass) noexcept;
+// The kernel that searches `n` positions, in one pass when `one_pass` (or makes a piece's summary),
+// else pair by pair: the chosen kernel from its shortest count on, else the portable one. Below
+// every kernel's shortest count the CPU is not read.
+[[nodiscard]] const Kernel& KernelFor(Integer n, bool one_pass) noexcept;
 
 // minDist's whole contract for a sequence of `T` (std::int8_t to std::uint64_t), the count and its
 // bounds included, with `scan`, one of the scans of T's width, doing the search. An `x` or `y` that

@@ -1,10 +1,11 @@
-// The AVX2 kernels: 32 bytes of positions to a 256-bit vector (four of 64 bits, 32 of 8). The
-// primitives below are all this file adds to the generic scans (generic/). Only they, the generic
-// code instantiated on them and the two entry functions are compiled for AVX2, and they are called
-// only on CPUs that have it; the file itself is built for baseline x86-64, like the rest of the
-// library. The primitives lie in an unnamed namespace, so every template instantiated on them has
-// internal linkage, and any inline function or template this file emits a copy of otherwise (from
-// the standard headers, say) is baseline code: whichever copy the linker keeps runs on any CPU.
+// The AVX2 kernel: 32 bytes of positions to a 256-bit vector (four of 64 bits, 32 of 8). The
+// primitives below and the one line after them that makes the kernel are all this file adds to the
+// generic scans (generic/). Only they and the generic code instantiated on them are compiled for
+// AVX2, and they are called only on CPUs that have it; the file itself is built for baseline
+// x86-64, like the rest of the library. The primitives lie in an unnamed namespace, so every
+// template instantiated on them has internal linkage, and any inline function or template this
+// file emits a copy of otherwise (from the standard headers, say) is baseline code: whichever copy
+// the linker keeps runs on any CPU.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -13,17 +14,16 @@
 
 #include "kernels.hpp"
 
-#define MINDIST_KERNEL_ATTRIBUTES gnu::target("avx2"), gnu::always_inline
-#include "generic/one_pass.hpp"
-#include "generic/pair_scan.hpp"
+#define MINDIST_KERNEL_TARGET gnu::target("avx2")
+#include "checked_reads.hpp"
+#include "generic/entries.hpp"
 
 // Disabled in this file: the vector loads take __m256i pointers; the block's vectors are indexed
 // by loops bounded by its size.
 // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-bounds-constant-array-index)
 // NOLINTBEGIN(cppcoreguidelines-pro-bounds-pointer-arithmetic)
 
-namespace mindist::internal {
-namespace avx2 {
+namespace mindist::internal::avx2 {
 namespace {
 
 // The primitives for elements of type E, 32 / sizeof(E) to a vector.
@@ -38,7 +38,7 @@ struct Avx2 {
   using Vector = __m256i;
   using Hit = __m256i;  // all ones in a marked lane
 
-  [[gnu::target("avx2"), gnu::always_inline]] static Vector Splat(E value) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Vector Splat(E value) noexcept {
     if constexpr (sizeof(E) == 1) {
       return _mm256_set1_epi8(static_cast<char>(value));
     } else if constexpr (sizeof(E) == 2) {
@@ -49,11 +49,10 @@ struct Avx2 {
       return _mm256_set1_epi64x(value);
     }
   }
-  [[gnu::target("avx2"), gnu::always_inline]] static Vector Load(const E* at) noexcept {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Vector Load(const E* at) noexcept {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Whole<sizeof(Vector)>(at)));
   }
-  [[gnu::target("avx2"), gnu::always_inline]] static Hit Mark(Vector values,
-                                                              Vector value) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Hit Mark(Vector values, Vector value) noexcept {
     if constexpr (sizeof(E) == 1) {
       return _mm256_cmpeq_epi8(values, value);
     } else if constexpr (sizeof(E) == 2) {
@@ -64,13 +63,13 @@ struct Avx2 {
       return _mm256_cmpeq_epi64(values, value);
     }
   }
-  [[gnu::target("avx2"), gnu::always_inline]] static Hit Join(Hit a, Hit b) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Hit Join(Hit a, Hit b) noexcept {
     return _mm256_or_si256(a, b);
   }
-  [[gnu::target("avx2"), gnu::always_inline]] static bool Any(Hit hit) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static bool Any(Hit hit) noexcept {
     return _mm256_testz_si256(hit, hit) == 0;
   }
-  [[gnu::target("avx2"), gnu::always_inline]] static unsigned Lanes(Hit hit) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static unsigned Lanes(Hit hit) noexcept {
     if constexpr (sizeof(E) == 1) {
       return static_cast<unsigned>(_mm256_movemask_epi8(hit));
     } else if constexpr (sizeof(E) == 2) {
@@ -87,8 +86,7 @@ struct Avx2 {
   // One 32-bit lane for each of the eight positions in the compare results `a` and `b` of 64-bit
   // lanes: the low halves of a's lanes and b's, in the order a0 a1 b0 b1 in the low 128 bits and
   // a2 a3 b2 b3 in the high ones.
-  [[gnu::target("avx2"), gnu::always_inline]] static __m256i LowHalves(__m256i a,
-                                                                       __m256i b) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static __m256i LowHalves(__m256i a, __m256i b) noexcept {
     return _mm256_castps_si256(
         _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0b10'00'10'00));
   }
@@ -98,8 +96,8 @@ struct Avx2 {
   // zeros, down to one byte for each position (64-bit lanes first to 32 with LowHalves); the
   // packs work within each 128-bit half, so the bytes stand in 32-bit (or 64-bit) pieces out of
   // order, which one permutation puts back, and the top bit of each byte gives the mask.
-  [[gnu::target("avx2"), gnu::always_inline]] static std::uint32_t HalfMask(const Vector* values,
-                                                                            Vector value) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static std::uint32_t HalfMask(const Vector* values,
+                                                              Vector value) noexcept {
     if constexpr (sizeof(E) == 1) {
       return Lanes(Mark(values[0], value));
     } else if constexpr (sizeof(E) == 2) {
@@ -130,7 +128,7 @@ struct Avx2 {
       return static_cast<std::uint32_t>(_mm256_movemask_epi8(ordered));
     }
   }
-  [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t BlockMask(
+  [[MINDIST_KERNEL_ATTRIBUTES]] static std::uint64_t BlockMask(
       const Vector (&values)[static_cast<std::size_t>(64 / kLanes)], Vector value) noexcept {
     constexpr auto kHalf = static_cast<std::size_t>(32 / kLanes);
     return HalfMask(&values[0], value) | std::uint64_t{HalfMask(&values[kHalf], value)} << 32;
@@ -138,64 +136,14 @@ struct Avx2 {
 };
 
 }  // namespace
-}  // namespace avx2
 
-// Batches of 32 earlier positions: at 16384 alternating 64-bit values they ran 3.8 times batches
-// of 8 (doc/performance.md, "Kernels written once").
-[[gnu::target("avx2")]] Integer ScanAvx2(std::span<const std::int8_t> arr, std::int8_t x,
-                                         std::int8_t y) noexcept {
-  return generic::PairScan<avx2::Avx2<std::int8_t>, 32>(arr, x, y);
-}
-[[gnu::target("avx2")]] Integer ScanAvx2(std::span<const std::int16_t> arr, std::int16_t x,
-                                         std::int16_t y) noexcept {
-  return generic::PairScan<avx2::Avx2<std::int16_t>, 32>(arr, x, y);
-}
-[[gnu::target("avx2")]] Integer ScanAvx2(std::span<const std::int32_t> arr, std::int32_t x,
-                                         std::int32_t y) noexcept {
-  return generic::PairScan<avx2::Avx2<std::int32_t>, 32>(arr, x, y);
-}
-[[gnu::target("avx2")]] Integer ScanAvx2(std::span<const std::int64_t> arr, std::int64_t x,
-                                         std::int64_t y) noexcept {
-  return generic::PairScan<avx2::Avx2<std::int64_t>, 32>(arr, x, y);
-}
-[[gnu::target("avx2")]] Integer OnePassAvx2(std::span<const std::int8_t> arr, std::int8_t x,
-                                            std::int8_t y) noexcept {
-  return generic::OnePass<avx2::Avx2<std::int8_t>>(arr, x, y);
-}
-[[gnu::target("avx2")]] Integer OnePassAvx2(std::span<const std::int16_t> arr, std::int16_t x,
-                                            std::int16_t y) noexcept {
-  return generic::OnePass<avx2::Avx2<std::int16_t>>(arr, x, y);
-}
-[[gnu::target("avx2")]] Integer OnePassAvx2(std::span<const std::int32_t> arr, std::int32_t x,
-                                            std::int32_t y) noexcept {
-  return generic::OnePass<avx2::Avx2<std::int32_t>>(arr, x, y);
-}
-[[gnu::target("avx2")]] Integer OnePassAvx2(std::span<const std::int64_t> arr, std::int64_t x,
-                                            std::int64_t y) noexcept {
-  return generic::OnePass<avx2::Avx2<std::int64_t>>(arr, x, y);
-}
-[[gnu::target("avx2")]] one_pass::PiecePass PieceAvx2(std::span<const std::int8_t> arr,
-                                                      std::int8_t x, std::int8_t y,
-                                                      const one_pass::PiecePass& start) noexcept {
-  return generic::PieceOnePass<avx2::Avx2<std::int8_t>>(arr, x, y, start);
-}
-[[gnu::target("avx2")]] one_pass::PiecePass PieceAvx2(std::span<const std::int16_t> arr,
-                                                      std::int16_t x, std::int16_t y,
-                                                      const one_pass::PiecePass& start) noexcept {
-  return generic::PieceOnePass<avx2::Avx2<std::int16_t>>(arr, x, y, start);
-}
-[[gnu::target("avx2")]] one_pass::PiecePass PieceAvx2(std::span<const std::int32_t> arr,
-                                                      std::int32_t x, std::int32_t y,
-                                                      const one_pass::PiecePass& start) noexcept {
-  return generic::PieceOnePass<avx2::Avx2<std::int32_t>>(arr, x, y, start);
-}
-[[gnu::target("avx2")]] one_pass::PiecePass PieceAvx2(std::span<const std::int64_t> arr,
-                                                      std::int64_t x, std::int64_t y,
-                                                      const one_pass::PiecePass& start) noexcept {
-  return generic::PieceOnePass<avx2::Avx2<std::int64_t>>(arr, x, y, start);
-}
+// The shortest counts, 16 pair by pair and 12 in one pass, come from the benchmarks' short counts
+// (bench/search_bench); doc/performance.md gives the current figures and their spread.
+extern const Kernel kKernel;
+constinit const Kernel kKernel = generic::MakeKernel<Avx2>(
+    {"avx2", kAvx2, "AVX and AVX2, with the operating system saving the AVX registers", 16, 12});
 
-}  // namespace mindist::internal
+}  // namespace mindist::internal::avx2
 
 // NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic)
 // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-bounds-constant-array-index)

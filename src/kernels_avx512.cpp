@@ -1,13 +1,13 @@
-// The AVX-512 kernels: 64 bytes of positions to a 512-bit vector (eight of 64 bits, 64 of 8),
-// compared straight into mask registers where a lane mask is wanted. The primitives below are all
-// this file adds to the generic scans (generic/). Only they, the generic code instantiated on them
-// and the two entry functions are compiled for AVX-512 (the foundation, AVX-512F, and for 64-bit
-// masks of bytes AVX-512BW), and they are called only where the CPU has both and the operating
-// system saves the mask and 512-bit registers; the file itself is built for baseline x86-64, like
-// the rest of the library. The primitives lie in an unnamed namespace, so every template
-// instantiated on them has internal linkage, and any inline function or template this file emits a
-// copy of otherwise (from the standard headers, say) is baseline code: whichever copy the linker
-// keeps runs on any CPU.
+// The AVX-512 kernel: 64 bytes of positions to a 512-bit vector (eight of 64 bits, 64 of 8),
+// compared straight into mask registers where a lane mask is wanted. The primitives below and the
+// one line after them that makes the kernel are all this file adds to the generic scans
+// (generic/). Only they and the generic code instantiated on them are compiled for AVX-512 (the
+// foundation, AVX-512F, and for 64-bit masks of bytes AVX-512BW), and they are called only where
+// the CPU has both and the operating system saves the mask and 512-bit registers; the file itself
+// is built for baseline x86-64, like the rest of the library. The primitives lie in an unnamed
+// namespace, so every template instantiated on them has internal linkage, and any inline function
+// or template this file emits a copy of otherwise (from the standard headers, say) is baseline
+// code: whichever copy the linker keeps runs on any CPU.
 //
 // Pieces shorter than a vector are read with masked loads, whose mask covers only positions inside
 // the range: the lanes left out are not read at all, so nothing outside the range is touched.
@@ -21,15 +21,14 @@
 
 #include "kernels.hpp"
 
-#define MINDIST_KERNEL_ATTRIBUTES gnu::target("avx512f,avx512bw"), gnu::always_inline
-#include "generic/one_pass.hpp"
-#include "generic/pair_scan.hpp"
+#define MINDIST_KERNEL_TARGET gnu::target("avx512f,avx512bw")
+#include "checked_reads.hpp"
+#include "generic/entries.hpp"
 
 // Disabled in this file: the block's vectors are indexed by loops bounded by its size.
 // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
 
-namespace mindist::internal {
-namespace avx512 {
+namespace mindist::internal::avx512 {
 namespace {
 
 // The primitives for elements of type E, 64 / sizeof(E) to a vector.
@@ -48,7 +47,7 @@ struct Avx512 {
   // One bit for each lane.
   using LaneMask = std::conditional_t<kLanes == 64, std::uint64_t, unsigned>;
 
-  [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] static Vector Splat(E value) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Vector Splat(E value) noexcept {
     if constexpr (sizeof(E) == 1) {
       return _mm512_set1_epi8(static_cast<char>(value));
     } else if constexpr (sizeof(E) == 2) {
@@ -59,16 +58,15 @@ struct Avx512 {
       return _mm512_set1_epi64(value);
     }
   }
-  [[gnu::target("avx512f"), gnu::always_inline]] static Vector Load(const E* at) noexcept {
-    return _mm512_loadu_si512(at);
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Vector Load(const E* at) noexcept {
+    return _mm512_loadu_si512(Whole<sizeof(Vector)>(at));
   }
-  [[gnu::target("avx512f"), gnu::always_inline]] static Hit Mark(Vector values,
-                                                                 Vector value) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Hit Mark(Vector values, Vector value) noexcept {
     return _mm512_xor_si512(values, value);
   }
   // The smaller difference in each lane, unsigned. (The unmasked intrinsics' undefined
   // pass-through makes GCC 12 warn of an uninitialised value, here and below.)
-  [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] static Hit Join(Hit a, Hit b) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Hit Join(Hit a, Hit b) noexcept {
     if constexpr (sizeof(E) == 1) {
       return _mm512_maskz_min_epu8(~__mmask64{0}, a, b);
     } else if constexpr (sizeof(E) == 2) {
@@ -79,7 +77,7 @@ struct Avx512 {
       return _mm512_maskz_min_epu64(static_cast<__mmask8>(0xFF), a, b);
     }
   }
-  [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] static LaneMask Lanes(Hit hit) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static LaneMask Lanes(Hit hit) noexcept {
     if constexpr (sizeof(E) == 1) {
       return _cvtmask64_u64(_mm512_testn_epi8_mask(hit, hit));
     } else if constexpr (sizeof(E) == 2) {
@@ -90,9 +88,7 @@ struct Avx512 {
       return _mm512_testn_epi64_mask(hit, hit);
     }
   }
-  [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] static bool Any(Hit hit) noexcept {
-    return Lanes(hit) != 0;
-  }
+  [[MINDIST_KERNEL_ATTRIBUTES]] static bool Any(Hit hit) noexcept { return Lanes(hit) != 0; }
   // The lanes below `count`, 0 to kLanes.
   [[gnu::always_inline]] static LaneMask First(Integer count) noexcept {
     if constexpr (kLanes == 64) {
@@ -101,38 +97,39 @@ struct Avx512 {
       return static_cast<LaneMask>((std::uint64_t{1} << count) - 1);
     }
   }
-  [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] static LaneMask PartialLanes(
-      const E* at, Integer count, Vector value) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static LaneMask PartialLanes(const E* at, Integer count,
+                                                             Vector value) noexcept {
     const LaneMask lanes = First(count);
     // The lanes the load reads are those of its mask, up to the highest: checked as they are, so
     // that a mask wider than the count cannot read past the range unseen.
-    CheckRead(at, static_cast<Integer>(std::bit_width(std::uint64_t{lanes})));
+    const auto reach = static_cast<Integer>(std::bit_width(std::uint64_t{lanes}));
     if constexpr (sizeof(E) == 1) {
-      return _cvtmask64_u64(
-          _mm512_mask_cmpeq_epi8_mask(lanes, _mm512_maskz_loadu_epi8(lanes, at), value));
+      return _cvtmask64_u64(_mm512_mask_cmpeq_epi8_mask(
+          lanes, _mm512_maskz_loadu_epi8(lanes, Partial(at, reach)), value));
     } else if constexpr (sizeof(E) == 2) {
-      return _cvtmask32_u32(
-          _mm512_mask_cmpeq_epi16_mask(lanes, _mm512_maskz_loadu_epi16(lanes, at), value));
+      return _cvtmask32_u32(_mm512_mask_cmpeq_epi16_mask(
+          lanes, _mm512_maskz_loadu_epi16(lanes, Partial(at, reach)), value));
     } else if constexpr (sizeof(E) == 4) {
       const auto mask = static_cast<__mmask16>(lanes);
-      return _mm512_mask_cmpeq_epi32_mask(mask, _mm512_maskz_loadu_epi32(mask, at), value);
+      return _mm512_mask_cmpeq_epi32_mask(mask, _mm512_maskz_loadu_epi32(mask, Partial(at, reach)),
+                                          value);
     } else {
       const auto mask = static_cast<__mmask8>(lanes);
-      return _mm512_mask_cmpeq_epi64_mask(mask, _mm512_maskz_loadu_epi64(mask, at), value);
+      return _mm512_mask_cmpeq_epi64_mask(mask, _mm512_maskz_loadu_epi64(mask, Partial(at, reach)),
+                                          value);
     }
   }
 
   // Each lane's byte of the vector `lanes` of 64-bit lanes, narrowed with unsigned saturation:
   // zero stays zero and any other value stays non-zero.
-  [[gnu::target("avx512f"), gnu::always_inline]] static __m128i NarrowToBytes(
-      __m512i lanes) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static __m128i NarrowToBytes(__m512i lanes) noexcept {
     return _mm512_maskz_cvtusepi64_epi8(static_cast<__mmask8>(0xFF), lanes);
   }
   // The mask of the 64 positions of the 64 / kLanes vectors from `values`. Narrower elements:
   // each vector's lane mask in its place. 64-bit elements: each vector's difference from `value`,
   // each lane narrowed to a byte, the eight vectors' bytes side by side, and one test of the 64
   // bytes gives the mask.
-  [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] static std::uint64_t BlockMask(
+  [[MINDIST_KERNEL_ATTRIBUTES]] static std::uint64_t BlockMask(
       const Vector (&values)[static_cast<std::size_t>(64 / kLanes)], Vector value) noexcept {
     if constexpr (sizeof(E) < 8) {
       std::uint64_t mask = 0;
@@ -158,63 +155,16 @@ struct Avx512 {
 };
 
 }  // namespace
-}  // namespace avx512
 
-// Batches of 32 earlier positions: at 16384 alternating 64-bit values they ran 4.0 times batches
-// of 8 (doc/performance.md, "Kernels written once").
-[[gnu::target("avx512f,avx512bw")]] Integer ScanAvx512(std::span<const std::int8_t> arr,
-                                                       std::int8_t x, std::int8_t y) noexcept {
-  return generic::PairScan<avx512::Avx512<std::int8_t>, 32>(arr, x, y);
-}
-[[gnu::target("avx512f,avx512bw")]] Integer ScanAvx512(std::span<const std::int16_t> arr,
-                                                       std::int16_t x, std::int16_t y) noexcept {
-  return generic::PairScan<avx512::Avx512<std::int16_t>, 32>(arr, x, y);
-}
-[[gnu::target("avx512f,avx512bw")]] Integer ScanAvx512(std::span<const std::int32_t> arr,
-                                                       std::int32_t x, std::int32_t y) noexcept {
-  return generic::PairScan<avx512::Avx512<std::int32_t>, 32>(arr, x, y);
-}
-[[gnu::target("avx512f,avx512bw")]] Integer ScanAvx512(std::span<const std::int64_t> arr,
-                                                       std::int64_t x, std::int64_t y) noexcept {
-  return generic::PairScan<avx512::Avx512<std::int64_t>, 32>(arr, x, y);
-}
-[[gnu::target("avx512f,avx512bw")]] Integer OnePassAvx512(std::span<const std::int8_t> arr,
-                                                          std::int8_t x, std::int8_t y) noexcept {
-  return generic::OnePass<avx512::Avx512<std::int8_t>>(arr, x, y);
-}
-[[gnu::target("avx512f,avx512bw")]] Integer OnePassAvx512(std::span<const std::int16_t> arr,
-                                                          std::int16_t x, std::int16_t y) noexcept {
-  return generic::OnePass<avx512::Avx512<std::int16_t>>(arr, x, y);
-}
-[[gnu::target("avx512f,avx512bw")]] Integer OnePassAvx512(std::span<const std::int32_t> arr,
-                                                          std::int32_t x, std::int32_t y) noexcept {
-  return generic::OnePass<avx512::Avx512<std::int32_t>>(arr, x, y);
-}
-[[gnu::target("avx512f,avx512bw")]] Integer OnePassAvx512(std::span<const std::int64_t> arr,
-                                                          std::int64_t x, std::int64_t y) noexcept {
-  return generic::OnePass<avx512::Avx512<std::int64_t>>(arr, x, y);
-}
-[[gnu::target("avx512f,avx512bw")]] one_pass::PiecePass PieceAvx512(
-    std::span<const std::int8_t> arr, std::int8_t x, std::int8_t y,
-    const one_pass::PiecePass& start) noexcept {
-  return generic::PieceOnePass<avx512::Avx512<std::int8_t>>(arr, x, y, start);
-}
-[[gnu::target("avx512f,avx512bw")]] one_pass::PiecePass PieceAvx512(
-    std::span<const std::int16_t> arr, std::int16_t x, std::int16_t y,
-    const one_pass::PiecePass& start) noexcept {
-  return generic::PieceOnePass<avx512::Avx512<std::int16_t>>(arr, x, y, start);
-}
-[[gnu::target("avx512f,avx512bw")]] one_pass::PiecePass PieceAvx512(
-    std::span<const std::int32_t> arr, std::int32_t x, std::int32_t y,
-    const one_pass::PiecePass& start) noexcept {
-  return generic::PieceOnePass<avx512::Avx512<std::int32_t>>(arr, x, y, start);
-}
-[[gnu::target("avx512f,avx512bw")]] one_pass::PiecePass PieceAvx512(
-    std::span<const std::int64_t> arr, std::int64_t x, std::int64_t y,
-    const one_pass::PiecePass& start) noexcept {
-  return generic::PieceOnePass<avx512::Avx512<std::int64_t>>(arr, x, y, start);
-}
+// The shortest counts, 16 pair by pair and 12 in one pass, come from the benchmarks' short counts
+// (bench/search_bench); doc/performance.md gives the current figures and their spread.
+extern const Kernel kKernel;
+constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
+    {"avx512", kAvx2 | kAvx512,
+     "AVX2, AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit "
+     "registers",
+     16, 12});
 
-}  // namespace mindist::internal
+}  // namespace mindist::internal::avx512
 
 // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)

@@ -1,7 +1,7 @@
-// The NEON kernels for arm64: 16 bytes of positions to a 128-bit vector (two of 64 bits, 16 of 8).
-// The primitives below are all this file adds to the generic scans (generic/). NEON is part of
-// every AArch64 CPU, so the whole file is built for the baseline, as the rest of the library is,
-// and the kernels need no CPU check.
+// The NEON kernel for arm64: 16 bytes of positions to a 128-bit vector (two of 64 bits, 16 of 8).
+// The primitives below and the one line after them that makes the kernel are all this file adds
+// to the generic scans (generic/). NEON is part of every AArch64 CPU, so the whole file is built
+// for the baseline, as the rest of the library is, and the kernel needs no CPU check.
 #include <arm_neon.h>
 
 #include <cstddef>
@@ -10,15 +10,14 @@
 
 #include "kernels.hpp"
 
-#define MINDIST_KERNEL_ATTRIBUTES gnu::always_inline
-#include "generic/one_pass.hpp"
-#include "generic/pair_scan.hpp"
+#define MINDIST_KERNEL_TARGET
+#include "checked_reads.hpp"
+#include "generic/entries.hpp"
 
 // Disabled in this file: the block's vectors are indexed by loops bounded by its size.
 // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
 
-namespace mindist::internal {
-namespace neon {
+namespace mindist::internal::neon {
 namespace {
 
 // The NEON vector types of elements of type E, signed for the values and unsigned for the
@@ -58,7 +57,7 @@ struct Neon {
   using Vector = typename Types<E>::Vector;
   using Hit = typename Types<E>::Hit;  // all ones in a marked lane
 
-  [[gnu::always_inline]] static Vector Splat(E value) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Vector Splat(E value) noexcept {
     if constexpr (sizeof(E) == 1) {
       return vdupq_n_s8(value);
     } else if constexpr (sizeof(E) == 2) {
@@ -69,18 +68,18 @@ struct Neon {
       return vdupq_n_s64(value);
     }
   }
-  [[gnu::always_inline]] static Vector Load(const E* at) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Vector Load(const E* at) noexcept {
     if constexpr (sizeof(E) == 1) {
-      return vld1q_s8(at);
+      return vld1q_s8(Whole<sizeof(Vector)>(at));
     } else if constexpr (sizeof(E) == 2) {
-      return vld1q_s16(at);
+      return vld1q_s16(Whole<sizeof(Vector)>(at));
     } else if constexpr (sizeof(E) == 4) {
-      return vld1q_s32(at);
+      return vld1q_s32(Whole<sizeof(Vector)>(at));
     } else {
-      return vld1q_s64(at);
+      return vld1q_s64(Whole<sizeof(Vector)>(at));
     }
   }
-  [[gnu::always_inline]] static Hit Mark(Vector values, Vector value) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Hit Mark(Vector values, Vector value) noexcept {
     if constexpr (sizeof(E) == 1) {
       return vceqq_s8(values, value);
     } else if constexpr (sizeof(E) == 2) {
@@ -91,7 +90,7 @@ struct Neon {
       return vceqq_s64(values, value);
     }
   }
-  [[gnu::always_inline]] static uint8x16_t Bytes(Hit hit) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static uint8x16_t Bytes(Hit hit) noexcept {
     if constexpr (sizeof(E) == 1) {
       return hit;
     } else if constexpr (sizeof(E) == 2) {
@@ -102,7 +101,7 @@ struct Neon {
       return vreinterpretq_u8_u64(hit);
     }
   }
-  [[gnu::always_inline]] static Hit Join(Hit a, Hit b) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Hit Join(Hit a, Hit b) noexcept {
     if constexpr (sizeof(E) == 1) {
       return vorrq_u8(a, b);
     } else if constexpr (sizeof(E) == 2) {
@@ -113,11 +112,11 @@ struct Neon {
       return vorrq_u64(a, b);
     }
   }
-  [[gnu::always_inline]] static bool Any(Hit hit) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static bool Any(Hit hit) noexcept {
     return vmaxvq_u32(vreinterpretq_u32_u8(Bytes(hit))) != 0;
   }
   // Each lane's bit, from its all-ones or zero: the bits of its place kept, and added across.
-  [[gnu::always_inline]] static unsigned Lanes(Hit hit) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static unsigned Lanes(Hit hit) noexcept {
     if constexpr (sizeof(E) == 1) {
       const uint8x16_t kBits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
       const uint8x16_t bits = vandq_u8(hit, kBits);
@@ -137,7 +136,7 @@ struct Neon {
   // half as wide (the even bytes of the pair, which keep each lane all ones or zero), until four
   // vectors of one-byte lanes are left.
   template <std::size_t kCount>
-  [[gnu::always_inline]] static void NarrowToFour(uint8x16_t* bytes) noexcept {
+  [[MINDIST_KERNEL_ATTRIBUTES]] static void NarrowToFour(uint8x16_t* bytes) noexcept {
     if constexpr (kCount > 4) {
 #pragma GCC unroll 16
       for (std::size_t k = 0; k < kCount / 2; ++k) {
@@ -153,7 +152,7 @@ struct Neon {
   // (the even bytes of the pair, which keep each lane all ones or zero), to 64 bytes of all ones
   // or zero; each byte keeps the bit of its place in eight, and three rounds of pairwise additions
   // gather the bits of every eight bytes into one.
-  [[gnu::always_inline]] static std::uint64_t BlockMask(
+  [[MINDIST_KERNEL_ATTRIBUTES]] static std::uint64_t BlockMask(
       const Vector (&values)[static_cast<std::size_t>(64 / kLanes)], Vector value) noexcept {
     constexpr auto kVectors = static_cast<std::size_t>(64 / kLanes);
     uint8x16_t bytes[kVectors];
@@ -169,52 +168,16 @@ struct Neon {
 };
 
 }  // namespace
-}  // namespace neon
 
-// Batches of 32 earlier positions, as on x86-64, where they ran about four times batches of 8;
-// under qemu-aarch64 the scan then executed 0.103 instructions per pair on alternating 64-bit
-// values at n = 4096 (doc/performance.md, "Kernels written once"). Other sizes were not counted.
-Integer ScanNeon(std::span<const std::int8_t> arr, std::int8_t x, std::int8_t y) noexcept {
-  return generic::PairScan<neon::Neon<std::int8_t>, 32>(arr, x, y);
-}
-Integer ScanNeon(std::span<const std::int16_t> arr, std::int16_t x, std::int16_t y) noexcept {
-  return generic::PairScan<neon::Neon<std::int16_t>, 32>(arr, x, y);
-}
-Integer ScanNeon(std::span<const std::int32_t> arr, std::int32_t x, std::int32_t y) noexcept {
-  return generic::PairScan<neon::Neon<std::int32_t>, 32>(arr, x, y);
-}
-Integer ScanNeon(std::span<const std::int64_t> arr, std::int64_t x, std::int64_t y) noexcept {
-  return generic::PairScan<neon::Neon<std::int64_t>, 32>(arr, x, y);
-}
-Integer OnePassNeon(std::span<const std::int8_t> arr, std::int8_t x, std::int8_t y) noexcept {
-  return generic::OnePass<neon::Neon<std::int8_t>>(arr, x, y);
-}
-Integer OnePassNeon(std::span<const std::int16_t> arr, std::int16_t x, std::int16_t y) noexcept {
-  return generic::OnePass<neon::Neon<std::int16_t>>(arr, x, y);
-}
-Integer OnePassNeon(std::span<const std::int32_t> arr, std::int32_t x, std::int32_t y) noexcept {
-  return generic::OnePass<neon::Neon<std::int32_t>>(arr, x, y);
-}
-Integer OnePassNeon(std::span<const std::int64_t> arr, std::int64_t x, std::int64_t y) noexcept {
-  return generic::OnePass<neon::Neon<std::int64_t>>(arr, x, y);
-}
-one_pass::PiecePass PieceNeon(std::span<const std::int8_t> arr, std::int8_t x, std::int8_t y,
-                              const one_pass::PiecePass& start) noexcept {
-  return generic::PieceOnePass<neon::Neon<std::int8_t>>(arr, x, y, start);
-}
-one_pass::PiecePass PieceNeon(std::span<const std::int16_t> arr, std::int16_t x, std::int16_t y,
-                              const one_pass::PiecePass& start) noexcept {
-  return generic::PieceOnePass<neon::Neon<std::int16_t>>(arr, x, y, start);
-}
-one_pass::PiecePass PieceNeon(std::span<const std::int32_t> arr, std::int32_t x, std::int32_t y,
-                              const one_pass::PiecePass& start) noexcept {
-  return generic::PieceOnePass<neon::Neon<std::int32_t>>(arr, x, y, start);
-}
-one_pass::PiecePass PieceNeon(std::span<const std::int64_t> arr, std::int64_t x, std::int64_t y,
-                              const one_pass::PiecePass& start) noexcept {
-  return generic::PieceOnePass<neon::Neon<std::int64_t>>(arr, x, y, start);
-}
+// The shortest counts were set from instruction counts under qemu-aarch64 (tests/kernel_counts.sh
+// counts them so), since no arm64 hardware was at hand: pair by pair the NEON scan executed fewer
+// instructions than the portable one on alternating values from 12 positions on, but more on
+// random values up to 32; in one pass it executed fewer on all three inputs from 64, the first
+// whole block.
+extern const Kernel kKernel;
+constinit const Kernel kKernel =
+    generic::MakeKernel<Neon>({"neon", 0, "NEON, which every AArch64 CPU has", 16, 64});
 
-}  // namespace mindist::internal
+}  // namespace mindist::internal::neon
 
 // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)

@@ -1,5 +1,6 @@
 // The summaries of pieces, for the stream and the parallel search: the compiled interface's
-// mindist_summarize, mindist_summarize_after and mindist_combine, and each kernel's piece scans.
+// mindist_summarize, mindist_summarize_after and mindist_combine, made with the piece scan of the
+// kernel that KernelFor picks (dispatch.cpp).
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -8,35 +9,13 @@
 #include <span>
 #include <utility>
 
+#include "generic/one_pass_block.hpp"
 #include "kernels.hpp"
-#include "one_pass_block.hpp"
 
 namespace mindist {
 namespace internal {
 
-template <class E>
-one_pass::PiecePass PieceScalar(std::span<const E> arr, E x, E y,
-                                const one_pass::PiecePass& start) noexcept {
-  return one_pass::PassOverScalar(arr, x, y, start);
-}
-
 namespace {
-
-// Each kernel's piece scans, in the order of the kernel table (search.cpp), built under the same
-// conditions.
-constexpr std::array kPieceScans = {
-    PieceScans{PieceScalar<std::int8_t>, PieceScalar<std::int16_t>, PieceScalar<std::int32_t>,
-               PieceScalar<std::int64_t>},
-#if defined(MINDIST_AVX2_KERNEL)
-    PieceScans{PieceAvx2, PieceAvx2, PieceAvx2, PieceAvx2},
-#endif
-#if defined(MINDIST_AVX512_KERNEL)
-    PieceScans{PieceAvx512, PieceAvx512, PieceAvx512, PieceAvx512},
-#endif
-#if defined(MINDIST_NEON_KERNEL)
-    PieceScans{PieceNeon, PieceNeon, PieceNeon, PieceNeon},
-#endif
-};
 
 // The summary of the piece `before` summarises followed by the piece `arr` of `T`, for `x` and
 // `y`: combine(before, the summary of `arr`). The chosen kernel's piece scan of T's width makes the
@@ -56,7 +35,7 @@ template <class T>
     return static_cast<Integer>(std::min<std::uint64_t>(value, MaxInt));
   };
   const Integer count = clamp(size);
-  const PieceScanOf<ScanElement<T>> scan = PieceScansOfKernels()[KernelFor(count, true)].of<T>();
+  const PieceScanOf<ScanElement<T>> scan = KernelFor(count, true).scans<T>().piece;
   const auto elements = AsScanElements(arr, length);
   // From `last`, a pass's last position of a value (before the piece when a piece before had it),
   // to the piece's end; MaxInt when the value was not seen.
@@ -102,8 +81,6 @@ template <class T>
 
 }  // namespace
 
-std::span<const PieceScans> PieceScansOfKernels() noexcept { return kPieceScans; }
-
 }  // namespace internal
 
 // The compiled interface's summaries, declared in <mindist/search.h>.
@@ -116,70 +93,21 @@ constexpr ::mindist_summary kEmptySummary = MINDIST_EMPTY_SUMMARY;
 #pragma GCC visibility push(default)
 #endif
 extern "C" {
-::mindist_summary mindist_summarize(const std::int64_t* arr, std::size_t length, Integer x,
-                                    Integer y) noexcept {
-  return internal::SummarizeAfter<std::int64_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after(::mindist_summary before, const std::int64_t* arr,
-                                          std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::int64_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_u64(const std::uint64_t* arr, std::size_t length, Integer x,
-                                        Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint64_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_u64(::mindist_summary before, const std::uint64_t* arr,
-                                              std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint64_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_i32(const std::int32_t* arr, std::size_t length, Integer x,
-                                        Integer y) noexcept {
-  return internal::SummarizeAfter<std::int32_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_i32(::mindist_summary before, const std::int32_t* arr,
-                                              std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::int32_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_u32(const std::uint32_t* arr, std::size_t length, Integer x,
-                                        Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint32_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_u32(::mindist_summary before, const std::uint32_t* arr,
-                                              std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint32_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_i16(const std::int16_t* arr, std::size_t length, Integer x,
-                                        Integer y) noexcept {
-  return internal::SummarizeAfter<std::int16_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_i16(::mindist_summary before, const std::int16_t* arr,
-                                              std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::int16_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_u16(const std::uint16_t* arr, std::size_t length, Integer x,
-                                        Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint16_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_u16(::mindist_summary before, const std::uint16_t* arr,
-                                              std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint16_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_i8(const std::int8_t* arr, std::size_t length, Integer x,
-                                       Integer y) noexcept {
-  return internal::SummarizeAfter<std::int8_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_i8(::mindist_summary before, const std::int8_t* arr,
-                                             std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::int8_t>(before, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_u8(const std::uint8_t* arr, std::size_t length, Integer x,
-                                       Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint8_t>(kEmptySummary, arr, length, x, y);
-}
-::mindist_summary mindist_summarize_after_u8(::mindist_summary before, const std::uint8_t* arr,
-                                             std::size_t length, Integer x, Integer y) noexcept {
-  return internal::SummarizeAfter<std::uint8_t>(before, arr, length, x, y);
-}
+// One definition for each element type, from the C header's list of them.
+// NOLINTBEGIN(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
+#define MINDIST_SUMMARIES(suffix, type)                                                        \
+  ::mindist_summary mindist_summarize##suffix(const type* arr, std::size_t length, Integer x,  \
+                                              Integer y) noexcept {                            \
+    return internal::SummarizeAfter<type>(kEmptySummary, arr, length, x, y);                   \
+  }                                                                                            \
+  ::mindist_summary mindist_summarize_after##suffix(::mindist_summary before, const type* arr, \
+                                                    std::size_t length, Integer x,             \
+                                                    Integer y) noexcept {                      \
+    return internal::SummarizeAfter<type>(before, arr, length, x, y);                          \
+  }
+MINDIST_ELEMENT_TYPES(MINDIST_SUMMARIES)
+#undef MINDIST_SUMMARIES
+// NOLINTEND(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
 ::mindist_summary mindist_combine(::mindist_summary left, ::mindist_summary right) noexcept {
   return internal::ToC(combine(internal::FromC(left), internal::FromC(right)));
 }

@@ -238,12 +238,9 @@ TYPED_TEST(Pieces, EveryKernelsPassMatchesAPlainLoop) {
                                       drawn.arr.size());
     const auto x = static_cast<E>(static_cast<T>(drawn.x));
     const auto y = static_cast<E>(static_cast<T>(drawn.y));
-    const auto kernels = mindist::internal::Kernels();
-    ASSERT_EQ(mindist::internal::PieceScansOfKernels().size(), kernels.size());
-    for (std::size_t k = 0; k < kernels.size(); ++k) {
-      const mindist::internal::Kernel& kernel = kernels[k];
+    for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
       if (!kernel.supported()) continue;
-      const auto piece = mindist::internal::PieceScansOfKernels()[k].of<T>();
+      const auto piece = kernel.scans<T>().piece;
       const PiecePass got = piece(elements, x, y, PiecePass{});
       if (Text(got) != Text(want)) {
         ++failures;

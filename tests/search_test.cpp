@@ -5,12 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <mindist/search.hpp>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
 
 #include "checked_reads.hpp"
 #include "kernel_test.hpp"
@@ -195,7 +201,10 @@ TEST(Dispatch, FastestSupportedIsTheLastSupportedKernel) {
   constexpr mindist::internal::Features kA = 1;
   constexpr mindist::internal::Features kB = 2;
   const auto kernel = [](const char* name, mindist::internal::Features needs) {
-    return Kernel{name, needs, "", 0, 0, {}, {}, {}, {}};
+    Kernel made{};
+    std::strncpy(made.name, name, sizeof(made.name) - 1);
+    made.needs = needs;
+    return made;
   };
   const struct {
     std::vector<Kernel> kernels;
@@ -219,17 +228,60 @@ TEST(Dispatch, FastestSupportedIsTheLastSupportedKernel) {
   }
 }
 
-// The library's own list: the portable scan first, and the one chosen is the one the rule picks
-// from it. MINDIST_EXPECT_KERNEL, where set, names the kernel the CPU under test must get, so that
-// runs on emulated CPUs prove the choice.
-TEST(Dispatch, ChoosesByTheRule) {
-  const std::span<const Kernel> kernels = mindist::internal::Kernels();
+// Whether this CPU and operating system run the kernel `name`, read apart from the library's own
+// CPU read: on x86-64 with libgcc's CPU model (__builtin_cpu_supports, which also checks that the
+// operating system saves the registers), elsewhere from the auxiliary vector the kernel passes the
+// process. A kernel this reading does not know fails the test that asks.
+bool CpuRuns(const std::string& name) {
+  if (name == "scalar") return true;
+#if defined(__x86_64__)
+  if (name == "avx2") return static_cast<bool>(__builtin_cpu_supports("avx2"));
+  if (name == "avx512") {
+    return static_cast<bool>(__builtin_cpu_supports("avx512f")) &&
+           static_cast<bool>(__builtin_cpu_supports("avx512bw"));
+  }
+#elif defined(__aarch64__)
+  if (name == "neon") return (getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0;
+#elif defined(__powerpc64__)
+  if (name == "vsx") {
+    return (getauxval(AT_HWCAP) & PPC_FEATURE_HAS_VSX) != 0 &&
+           (getauxval(AT_HWCAP2) & PPC_FEATURE2_ARCH_2_07) != 0;
+  }
+#elif defined(__s390x__)
+  if (name == "s390x_vx") {
+    // The auxiliary vector as the kernel wrote it, pairs of a type and a value, read from the file
+    // rather than through getauxval, which the library uses.
+    std::ifstream auxv("/proc/self/auxv", std::ios::binary);
+    unsigned long entry[2] = {};  // NOLINT(google-runtime-int): the auxiliary vector's type
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the file's raw words
+    while (auxv.read(reinterpret_cast<char*>(entry), sizeof(entry)) && entry[0] != AT_NULL) {
+      if (entry[0] == AT_HWCAP) return (entry[1] & HWCAP_S390_VX) != 0;
+    }
+    ADD_FAILURE() << "no AT_HWCAP in /proc/self/auxv";
+    return false;
+  }
+#endif
+  ADD_FAILURE() << "no reading of what the kernel " << name << " needs";
+  return false;
+}
+
+// The kernel the searches use is the last one of the library's table (the portable one first) that
+// the CPU runs, as CpuRuns reads it, and the one FastestSupported picks from the library's own
+// reading. MINDIST_EXPECT_KERNEL, where set (from tools/kernels.map), names the kernel the CPU
+// under test must get, so that runs on emulated CPUs prove the choice.
+TEST(Dispatch, ChoosesTheKernelOfTheCpusFeatures) {
+  const auto kernels = mindist::internal::Kernels();
   ASSERT_FALSE(kernels.empty());
   EXPECT_STREQ(kernels.front().name, "scalar");
+  std::string want;
+  for (const Kernel& kernel : kernels) {
+    if (CpuRuns(kernel.name)) want = kernel.name;
+    EXPECT_EQ(kernel.supported(), CpuRuns(kernel.name)) << kernel.name;
+  }
   const Kernel& chosen = mindist::internal::ChosenKernel();
+  EXPECT_EQ(chosen.name, want);
   EXPECT_EQ(&chosen,
             &mindist::internal::FastestSupported(kernels, mindist::internal::CpuFeatures()));
-  EXPECT_TRUE(chosen.supported()) << chosen.name;
   if (const char* expected = std::getenv("MINDIST_EXPECT_KERNEL")) {
     EXPECT_STREQ(chosen.name, expected);
   }

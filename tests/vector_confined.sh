@@ -5,10 +5,9 @@
 #    instruction or touches a ymm or zmm register, or
 #  - any function other than the AVX-512 kernel's own holds an EVEX-encoded instruction or touches
 #    a zmm or mask register (%k0-%k7).
-# The AVX2 kernel's functions are mindist::internal::ScanAvx2, OnePassAvx2 and PieceAvx2, what
-# lies in mindist::internal::avx2 (its primitives) and the generic code of
-# mindist::internal::generic instantiated on them (always inlined, so normally not a function of
-# its own); the AVX-512 kernel's likewise with Avx512 and avx512. The encoding is read from the
+# The AVX2 kernel's functions are what lies in mindist::internal::avx2 (its primitives) and the
+# generic code of mindist::internal::generic instantiated on them (its entry functions, into which
+# the rest is inlined); the AVX-512 kernel's likewise with avx512. The encoding is read from the
 # instruction's first byte after any legacy prefixes: 0xc4 or 0xc5 is VEX, 0x62 EVEX (in 64-bit code neither is anything else). It
 # also fails when the AVX2 kernel shows no VEX instruction in any of the files, or when a file
 # holds the AVX-512 kernel and it shows no EVEX instruction in any of them, since then the check
@@ -18,6 +17,8 @@
 #       LTO objects) is passed over. A program may lack the kernels (link-time optimisation drops
 #       them from min-dist, whose one call is too short for them), so give one that calls every
 #       kernel.
+#   vector_confined.sh check-s390x OBJDUMP FILE...
+#       the same for s390x's vector facility (check_s390x below)
 #   vector_confined.sh builds SOURCE_DIR GENERATOR CXX
 #       builds the library, the program and the fuzz target (which calls every kernel) in Debug and
 #       with link-time optimisation, and checks each
@@ -51,14 +52,12 @@ avx_functions() {
     END { print "functions " functions + 0 }' <<<"$disassembly"
 }
 
-# Each kernel's own functions, as grep patterns for the lines avx_functions prints.
-avx2_kernel=(-e '^mindist::internal::ScanAvx2(' -e '^mindist::internal::OnePassAvx2('
-  -e '^mindist::internal::PieceAvx2('
-  -e '^mindist::internal::avx2::' -e '^mindist::internal::generic::[^(]*<mindist::internal::avx2::')
-avx512_kernel=(-e '^mindist::internal::ScanAvx512(' -e '^mindist::internal::OnePassAvx512('
-  -e '^mindist::internal::PieceAvx512('
-  -e '^mindist::internal::avx512::'
-  -e '^mindist::internal::generic::[^(]*<mindist::internal::avx512::')
+# Each kernel's own functions, as grep patterns for the lines avx_functions prints: those whose
+# name (with its return type, for a template) holds the kernel's namespace, where its primitives
+# lie and on which the generic code's entry functions are instantiated
+# (mindist::internal::generic::Entries<mindist::internal::avx2::(anonymous namespace)::Avx2>::...).
+avx2_kernel=(-e $'^[^\t]*mindist::internal::avx2::')
+avx512_kernel=(-e $'^[^\t]*mindist::internal::avx512::')
 
 check() {
   local file listing found outside wide symbols seen_avx2=0 seen_avx512=0 has_avx512=0
@@ -78,7 +77,7 @@ check() {
     wide=$(grep "${avx512_kernel[@]}" <<<"$found" || true)
     if grep -qP '^[^\t]*\tavx512\t' <<<"$wide"; then seen_avx512=1; fi
     symbols=$(objdump -t -C "$file" 2>/dev/null || true)
-    if grep -qF 'mindist::internal::ScanAvx512(' <<<"$symbols"; then has_avx512=1; fi
+    if grep -qF 'mindist::internal::avx512::kKernel' <<<"$symbols"; then has_avx512=1; fi
     if [ -z "$found" ]; then
       echo "$file: $(tail -n 1 <<<"$listing"), no AVX instruction"
     else
@@ -91,7 +90,33 @@ check() {
     fail "the AVX-512 kernel shows no AVX-512 instruction in any file, so none could be seen"
 }
 
+# s390x: fails when any function but the vector-facility kernel's own (what lies in
+# mindist::internal::s390x_vx, and the generic code instantiated on it) holds a vector instruction
+# (a mnemonic that starts with v, or wf or wc, the vector facility's) or names a vector register,
+# and when the kernel's functions show none, since then the check could not have seen one.
+check_s390x() {
+  local objdump=$1 file listing outside seen=0
+  shift
+  for file in "$@"; do
+    listing=$("$objdump" -d -C "$file" | awk '
+      /^[0-9a-f]+ <.*>:$/ { name = substr($0, index($0, "<") + 1); sub(/>:$/, "", name); next }
+      /^ +[0-9a-f]+:\t/ {
+        n = split($0, field, "\t"); text = field[n]
+        if (text ~ /^(v[a-z]|wf|wc)/ || text ~ /%v[0-9]/) print name "\t" text
+      }') || fail "$objdump could not read $file"
+    outside=$(grep -v $'^[^\t]*mindist::internal::s390x_vx::' <<<"$listing" || true)
+    [ -z "$outside" ] || { echo "$outside" | head -n 20; fail "$file: vector code outside the kernel"; }
+    if [ -n "$listing" ]; then seen=1; fi
+    echo "$file: $(grep -c . <<<"$listing" || true) vector instructions, all in the kernel"
+  done
+  [ "$seen" -eq 1 ] || fail "the s390x vector kernel shows no vector instruction, so none could be seen"
+}
+
 case $1 in
+  check-s390x)
+    shift
+    check_s390x "$@"
+    ;;
   check)
     shift
     check "$@"

@@ -113,73 +113,20 @@ constexpr void RejectSequence() noexcept {
 }
 
 // The compiled interface's two searches and its summaries for elements of `kBytes` bytes, signed or
-// not.
+// not: one for each of its element types (MINDIST_ELEMENT_TYPES).
 template <std::size_t kBytes, bool kSigned>
 struct CSearches;
-template <>
-struct CSearches<1, true> {
-  using Element = std::int8_t;
-  static constexpr auto kMinDist = ::mindist_min_dist_i8;
-  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_i8;
-  static constexpr auto kSummarize = ::mindist_summarize_i8;
-  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_i8;
-};
-template <>
-struct CSearches<1, false> {
-  using Element = std::uint8_t;
-  static constexpr auto kMinDist = ::mindist_min_dist_u8;
-  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u8;
-  static constexpr auto kSummarize = ::mindist_summarize_u8;
-  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_u8;
-};
-template <>
-struct CSearches<2, true> {
-  using Element = std::int16_t;
-  static constexpr auto kMinDist = ::mindist_min_dist_i16;
-  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_i16;
-  static constexpr auto kSummarize = ::mindist_summarize_i16;
-  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_i16;
-};
-template <>
-struct CSearches<2, false> {
-  using Element = std::uint16_t;
-  static constexpr auto kMinDist = ::mindist_min_dist_u16;
-  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u16;
-  static constexpr auto kSummarize = ::mindist_summarize_u16;
-  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_u16;
-};
-template <>
-struct CSearches<4, true> {
-  using Element = std::int32_t;
-  static constexpr auto kMinDist = ::mindist_min_dist_i32;
-  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_i32;
-  static constexpr auto kSummarize = ::mindist_summarize_i32;
-  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_i32;
-};
-template <>
-struct CSearches<4, false> {
-  using Element = std::uint32_t;
-  static constexpr auto kMinDist = ::mindist_min_dist_u32;
-  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u32;
-  static constexpr auto kSummarize = ::mindist_summarize_u32;
-  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_u32;
-};
-template <>
-struct CSearches<8, true> {
-  using Element = std::int64_t;
-  static constexpr auto kMinDist = ::mindist_min_dist;
-  static constexpr auto kOnePass = ::mindist_min_dist_one_pass;
-  static constexpr auto kSummarize = ::mindist_summarize;
-  static constexpr auto kSummarizeAfter = ::mindist_summarize_after;
-};
-template <>
-struct CSearches<8, false> {
-  using Element = std::uint64_t;
-  static constexpr auto kMinDist = ::mindist_min_dist_u64;
-  static constexpr auto kOnePass = ::mindist_min_dist_one_pass_u64;
-  static constexpr auto kSummarize = ::mindist_summarize_u64;
-  static constexpr auto kSummarizeAfter = ::mindist_summarize_after_u64;
-};
+#define MINDIST_C_SEARCHES_(suffix, type)                                      \
+  template <>                                                                  \
+  struct CSearches<sizeof(type), std::is_signed_v<type>> {                     \
+    using Element = type;                                                      \
+    static constexpr auto kMinDist = ::mindist_min_dist##suffix;               \
+    static constexpr auto kOnePass = ::mindist_min_dist_one_pass##suffix;      \
+    static constexpr auto kSummarize = ::mindist_summarize##suffix;            \
+    static constexpr auto kSummarizeAfter = ::mindist_summarize_after##suffix; \
+  };
+MINDIST_ELEMENT_TYPES(MINDIST_C_SEARCHES_)
+#undef MINDIST_C_SEARCHES_
 
 // The searches for the element type of `R`: the ones of its size and signedness.
 template <ElementSequence R>

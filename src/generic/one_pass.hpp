@@ -17,8 +17,8 @@
 #include <mindist/search.hpp>
 #include <span>
 
+#include "generic/one_pass_block.hpp"
 #include "generic/primitives.hpp"
-#include "one_pass_block.hpp"
 
 // Disabled here: positions are read by address from the sequence's start, each checked against the
 // sequence's length before it is read.
@@ -38,13 +38,13 @@ template <class P, class S>
   one_pass::Mask ys = 0;
   Integer k = 0;
   for (; k + P::kLanes <= count; k += P::kLanes) {
-    const typename P::Vector values = LoadAt<P>(arr + base + k);
+    const typename P::Vector values = P::Load(arr + base + k);
     xs |= one_pass::Mask{P::Lanes(P::Mark(values, all_x))} << k;
     ys |= one_pass::Mask{P::Lanes(P::Mark(values, all_y))} << k;
   }
   if constexpr (P::kPartialLoads) {
-    xs |= one_pass::Mask{PartialLanesAt<P>(arr + base + k, count - k, all_x)} << k;
-    ys |= one_pass::Mask{PartialLanesAt<P>(arr + base + k, count - k, all_y)} << k;
+    xs |= one_pass::Mask{P::PartialLanes(arr + base + k, count - k, all_x)} << k;
+    ys |= one_pass::Mask{P::PartialLanes(arr + base + k, count - k, all_y)} << k;
     one_pass::Take(pass, static_cast<std::uint64_t>(base), xs, ys);
   } else {
     one_pass::Take(pass, static_cast<std::uint64_t>(base), xs, ys);
@@ -75,7 +75,7 @@ template <class P, class S>
     typename P::Vector values[kBlockVectors];
 #pragma GCC unroll 32
     for (std::size_t v = 0; v < kBlockVectors; ++v) {
-      values[v] = LoadAt<P>(data + pos + static_cast<Integer>(v) * P::kLanes);
+      values[v] = P::Load(data + pos + static_cast<Integer>(v) * P::kLanes);
     }
     const one_pass::Mask xs = P::BlockMask(values, all_x);
     const one_pass::Mask ys = P::BlockMask(values, all_y);

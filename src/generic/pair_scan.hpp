@@ -92,7 +92,7 @@ template <class P>
                                                   typename P::Element value,
                                                   typename P::Vector all) noexcept {
   if constexpr (P::kPartialLoads) {
-    const auto lanes = PartialLanesAt<P>(arr + from, to - from, all);
+    const auto lanes = P::PartialLanes(arr + from, to - from, all);
     // The lowest lane of no lanes is defined, and not taken.
     const Found piece{from + std::countr_zero(lanes), false};
     found = lanes != 0 ? piece : found;
@@ -110,7 +110,7 @@ template <class P>
                                                               typename P::Vector all) noexcept {
   if (!found.in_vectors) return found.pos;
   for (Integer pos = found.pos;; pos += P::kLanes) {
-    const auto lanes = P::Lanes(P::Mark(LoadAt<P>(arr + pos), all));
+    const auto lanes = P::Lanes(P::Mark(P::Load(arr + pos), all));
     if (lanes != 0) return pos + std::countr_zero(lanes);
   }
 }
@@ -143,7 +143,7 @@ template <class P, bool kBothValues>
   TakeFew<P>(found_a, arr, tail, hi, a, all_a);
   if constexpr (kBothValues) TakeFew<P>(found_b, arr, tail, hi, b, all_b);
   for (Integer pos = tail - kLanes; pos >= vectors; pos -= kLanes) {
-    const typename P::Vector values = LoadAt<P>(arr + pos);
+    const typename P::Vector values = P::Load(arr + pos);
     found_a = P::Any(P::Mark(values, all_a)) ? Found{pos, true} : found_a;
     if constexpr (kBothValues) {
       found_b = P::Any(P::Mark(values, all_b)) ? Found{pos, true} : found_b;
@@ -154,7 +154,7 @@ template <class P, bool kBothValues>
     typename P::Hit hits_b[P::kGroupVectors];
 #pragma GCC unroll 16
     for (std::size_t v = 0; v < P::kGroupVectors; ++v) {
-      const typename P::Vector values = LoadAt<P>(arr + group + static_cast<Integer>(v) * kLanes);
+      const typename P::Vector values = P::Load(arr + group + static_cast<Integer>(v) * kLanes);
       hits_a[v] = P::Mark(values, all_a);
       if constexpr (kBothValues) hits_b[v] = P::Mark(values, all_b);
     }
@@ -191,7 +191,7 @@ template <class P>  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   if constexpr (P::kPartialLoads) {
     const Integer count = std::min(hi - pos, kLanes);
     const auto near =
-        PartialLanesAt<P>(arr + pos, count, all_x) | PartialLanesAt<P>(arr + pos, count, all_y);
+        P::PartialLanes(arr + pos, count, all_x) | P::PartialLanes(arr + pos, count, all_y);
     if (near != 0) return pos + std::countr_zero(near);
     if (count < kLanes) return hi;  // [lo, hi) is done
     // [lo, pos + kLanes) is done, and the first whole vector from `pos` starts inside it.
@@ -206,13 +206,13 @@ template <class P>  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
     pos += kNear;
   }
   for (; pos + kLanes <= hi; pos += kLanes) {
-    const typename P::Vector values = LoadAt<P>(arr + pos);
+    const typename P::Vector values = P::Load(arr + pos);
     const auto lanes = P::Lanes(P::Join(P::Mark(values, all_x), P::Mark(values, all_y)));
     if (lanes != 0) return pos + std::countr_zero(lanes);
   }
   if constexpr (P::kPartialLoads) {
-    const auto lanes = PartialLanesAt<P>(arr + pos, hi - pos, all_x) |
-                       PartialLanesAt<P>(arr + pos, hi - pos, all_y);
+    const auto lanes =
+        P::PartialLanes(arr + pos, hi - pos, all_x) | P::PartialLanes(arr + pos, hi - pos, all_y);
     if (lanes != 0) return pos + std::countr_zero(lanes);
   } else {
     for (; pos < hi; ++pos) {
@@ -223,8 +223,13 @@ template <class P>  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   return hi;
 }
 
+// The earlier positions a batch takes by default. With AVX2 and AVX-512, batches of 32 ran about 4
+// times as fast as batches of 8 at 16384 alternating 64-bit values (bench/search_bench, on the
+// AVX-512 x86-64 machine of doc/performance.md); other kernels use the same size.
+inline constexpr int kBatchPositions = 32;
+
 // minDist's scan of the whole of `arr` (a Scan, kernels.hpp), with batches of kBatch positions.
-template <class P, int kBatch>
+template <class P, int kBatch = kBatchPositions>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer PairScan(
     std::span<const typename P::Element> arr, typename P::Element x,
     typename P::Element y) noexcept {

@@ -1,38 +1,47 @@
-// What the generic vector kernels (pair_scan.hpp, one_pass.hpp) ask of an instruction set, and the
-// reads they make through it.
+// What the generic vector kernels (pair_scan.hpp, one_pass.hpp) ask of an instruction set: the
+// whole contract a new one meets.
 //
-// An instruction set's kernel file defines its primitives as a struct P in an unnamed namespace,
-// defines MINDIST_KERNEL_ATTRIBUTES to its target and always_inline (gnu::target("avx2"),
-// gnu::always_inline, say), then includes the generic headers and calls their templates from its
-// entry functions. Each template is instantiated on P alone, so every instantiation has internal
-// linkage: no copy compiled for a vector target can be the one the linker keeps for baseline code.
-// P is the primitives for one element width (a kernel file defines one for each width it serves,
-// from one template on the element type). P has:
-//   Element            the signed integer type of the positions (std::int8_t to std::int64_t);
-//                      unsigned sequences are read as the signed type of their width, since
-//                      equality is the same bitwise
+// A kernel's file defines MINDIST_KERNEL_TARGET to the attribute its vector code is compiled with
+// (gnu::target("avx2"), say, or nothing where the baseline has the vectors, as on arm64), then
+// includes generic/entries.hpp, defines its primitives as a template P on the element type in an
+// unnamed namespace, and makes its kernel in one line with generic::MakeKernel<P>
+// (entries.hpp), which instantiates the generic code on P for every width. Every instantiation
+// then has internal linkage: no copy compiled for a vector target can be the one the linker keeps
+// for baseline code. cmake/kernels.cmake adds the file, with its probe, to the kernel table.
+//
+// P<E> is the primitives for the element type E, each of std::int8_t, std::int16_t, std::int32_t
+// and std::int64_t (unsigned sequences are read as the signed type of their width, since equality
+// is the same bitwise); its types may differ from width to width. P<E> has:
+//   Element            E
 //   kName              the kernel's name, for the load checks' messages
-//   kLanes             positions in one Vector
+//   kLanes             positions in one Vector, a power of two from 2 to 64
 //   kGroupVectors      vectors tested together before one branch, in the pair scan's backward pass
 //   kNearVectors       the same while looking for the next position holding x or y
-//   kPartialLoads      whether PartialLanes reads fewer than kLanes positions; without, the
-//                      generic code takes those positions one by one
+//   kPartialLoads      whether PartialLanes exists; without it (it is optional) the generic code
+//                      takes the positions short of a whole vector one by one
 //   Vector             kLanes positions
 //   Hit                for each lane, whether a comparison held, in the form Join and Any take best
 //   Splat(value)                 a Vector with `value` (an Element) in every lane
-//   Load(at)                     the kLanes positions from `at`, any alignment
+//   Load(at)                     the kLanes positions from `at`, any alignment, read by one load
+//                                from Whole<sizeof(Vector)>(at) (checked_reads.hpp)
 //   Mark(values, value)          the lanes of `values` equal to those of `value`
 //   Join(a, b)                   the lanes marked in `a` or `b`
 //   Any(hit)                     whether any lane is marked
-//   Lanes(hit)                   bit k set where lane k is marked (an unsigned integer type
-//                                of at least kLanes bits)
+//   Lanes(hit)                   bit k set where the position k of the vector's kLanes (in memory
+//                                order) is marked, an unsigned integer type of at least kLanes bits
 //   PartialLanes(at, count, value)  (with kPartialLoads) Lanes of the first `count` positions from
-//                                `at` (0 to kLanes) that equal `value`; nothing past them is read
+//                                `at` (0 to kLanes) that equal `value`, read by a masked or
+//                                length-limited load from Partial(at, count), which reads nothing
+//                                past them
 //   BlockMask(values, value)     bit k set where position k of the 64 in `values` (64 / kLanes
-//                                vectors, in order) equals `value`
-// Every read of the sequence goes through Read (checked_reads.hpp), LoadAt and PartialLanesAt
-// below, which in the load-checking build first check that every byte read lies inside the range
-// the kernel was given.
+//                                vectors loaded from consecutive addresses) equals `value`
+// The lanes of a Vector may stand in any fixed order in the register (big-endian element numbers,
+// say, or halves swapped by a packing step): only Lanes, PartialLanes and BlockMask say where a
+// position is, and they give each position's bit in memory order.
+//
+// Every read of the sequence goes through checked_reads.hpp: Read for single positions, which the
+// generic code makes, and Whole and Partial for the primitives' loads; in the load-checking build
+// each first checks that every byte read lies inside the range the kernel was given.
 #ifndef MINDIST_GENERIC_PRIMITIVES_HPP_
 #define MINDIST_GENERIC_PRIMITIVES_HPP_
 
@@ -42,9 +51,11 @@
 
 #include "checked_reads.hpp"
 
-#if !defined(MINDIST_KERNEL_ATTRIBUTES)
-#error "define MINDIST_KERNEL_ATTRIBUTES to the kernel's target before including the generic code"
+#if !defined(MINDIST_KERNEL_TARGET)
+#error "define MINDIST_KERNEL_TARGET to the kernel's target before including the generic code"
 #endif
+// What every function of the generic code is compiled with: the kernel's target, always inlined.
+#define MINDIST_KERNEL_ATTRIBUTES MINDIST_KERNEL_TARGET, gnu::always_inline
 
 // Disabled here: positions are read by address from the sequence's start, each checked against the
 // scanned range by the code that computes it; alignment needs the address as an integer; the hits
@@ -53,20 +64,6 @@
 // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
 
 namespace mindist::internal::generic {
-
-// P::Load and P::PartialLanes, checked.
-template <class P>
-[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline typename P::Vector LoadAt(
-    const typename P::Element* at) noexcept {
-  CheckRead(at, P::kLanes);
-  return P::Load(at);
-}
-template <class P>
-[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline auto PartialLanesAt(
-    const typename P::Element* at, Integer count, typename P::Vector value) noexcept {
-  CheckRead(at, count);
-  return P::PartialLanes(at, count, value);
-}
 
 // Positions from `at` up to the next address that is a multiple of a Vector's size, which the
 // whole vectors of a scan start at: 0 to kLanes - 1.
@@ -97,7 +94,7 @@ template <class P, std::size_t kCount, bool kBothValues>
   typename P::Hit hits[kCount];
 #pragma GCC unroll 32
   for (std::size_t v = 0; v < kCount; ++v) {
-    const typename P::Vector values = LoadAt<P>(at + static_cast<Integer>(v) * P::kLanes);
+    const typename P::Vector values = P::Load(at + static_cast<Integer>(v) * P::kLanes);
     hits[v] = kBothValues ? P::Join(P::Mark(values, all_a), P::Mark(values, all_b))
                           : P::Mark(values, all_a);
   }

@@ -1,21 +1,18 @@
-// The scalar half of the one-pass kernels: what a pass remembers, and how it takes in one
-// position, or a block of up to 64 positions given as masks of where x and y stand, and the
-// portable pass (PassOverScalar), made of single steps; the vector passes (generic/one_pass.hpp)
-// take whole blocks, and the positions at the ends as shorter blocks or single steps. Nothing here
-// is compiled for more than the baseline instruction set: the steps and blocks are inlined into
-// the kernels that call them, and the portable pass is instantiated only by baseline code.
-#ifndef MINDIST_ONE_PASS_BLOCK_HPP_
-#define MINDIST_ONE_PASS_BLOCK_HPP_
+// The scalar half of every one pass, the same for any instruction set: what a pass remembers, and
+// how it takes in one position (Step), or a block of up to 64 positions given as masks of where x
+// and y stand (Take). The portable pass (kernels_portable.cpp) is made of single steps; the vector
+// passes (one_pass.hpp) take whole blocks, and the positions at the ends as shorter blocks or
+// single steps. The functions here carry no target of their own and are always inlined: each
+// copy is compiled for the kernel that calls it (into an AVX2 entry function, for AVX2).
+#ifndef MINDIST_GENERIC_ONE_PASS_BLOCK_HPP_
+#define MINDIST_GENERIC_ONE_PASS_BLOCK_HPP_
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
 #include <mindist/search.hpp>
-#include <span>
 #include <type_traits>
-
-#include "checked_reads.hpp"
 
 namespace mindist::internal::one_pass {
 
@@ -142,23 +139,6 @@ template <class S>
   }
 }
 
-// The portable one pass over `arr`, as an S: Pass for minDistOnePass, PiecePass for a piece's
-// summary; it goes on from `pass`, what was seen before `arr`. A position holding x is a partner
-// for the y seen last before it, and one holding y for the x seen last; both distances are taken
-// from the positions as they stood before this one, so that with x == y a position never pairs
-// with itself (Step, which the vector passes use for their single positions too). The choices are
-// plain conditional expressions, which the compiler may turn into branches on whether a position
-// holds x or y.
-template <class S, class E>
-[[nodiscard]] S PassOverScalar(std::span<const E> arr, E x, E y, S pass) noexcept {
-  [[maybe_unused]] const ReadableRange range("scalar", arr);
-  const auto n = static_cast<Integer>(arr.size());
-  for (Integer pos = 0; pos < n; ++pos) {
-    Step(pass, static_cast<std::uint64_t>(pos), Read(arr.data(), pos), x, y);
-  }
-  return pass;
-}
-
 }  // namespace mindist::internal::one_pass
 
-#endif  // MINDIST_ONE_PASS_BLOCK_HPP_
+#endif  // MINDIST_GENERIC_ONE_PASS_BLOCK_HPP_

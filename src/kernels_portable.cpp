@@ -1,0 +1,78 @@
+// The portable kernel, written for any CPU: the one the searches use below every other kernel's
+// shortest counts, and on a CPU that runs no other. It is plain scalar code, built for the
+// baseline, and every read goes through Read (checked_reads.hpp).
+#include <algorithm>
+#include <cstdint>
+#include <mindist/search.hpp>
+#include <span>
+
+#include "checked_reads.hpp"
+#include "generic/one_pass_block.hpp"
+#include "kernels.hpp"
+
+namespace mindist::internal::portable {
+namespace {
+
+// The pairs are scanned by earlier position `i`. A pair qualifies only when arr[i] holds x or y,
+// and then only if arr[j] holds the other one, its partner; so arr[i] is read once per `i`, and
+// for the positions that match, every later position is compared with the partner.
+template <class E>
+[[nodiscard]] Integer Scan(std::span<const E> arr, E x, E y) noexcept {
+  [[maybe_unused]] const ReadableRange range("scalar", arr);
+  const auto n = static_cast<Integer>(arr.size());
+  auto at = [data = arr.data()](Integer pos) { return Read(data, pos); };
+  Integer min_dist = MaxInt;
+  for (Integer i = 0; i + 1 < n; ++i) {
+    const E here = at(i);
+    if (here != x && here != y) continue;
+    const E partner = here == x ? y : x;
+    // Distances grow with j, so the nearest later partner gives this i's smallest one. Scanning
+    // every later position downwards and keeping the last match seen finds it without a branch.
+    Integer nearest = 0;  // distance to the nearest partner; 0 while none is seen
+    for (Integer gap = n - 1 - i; gap > 0; --gap) {
+      if (at(i + gap) == partner) nearest = gap;
+    }
+    if (nearest > 0) min_dist = std::min(min_dist, nearest);
+  }
+  return min_dist;
+}
+
+// The one pass over `arr`, as an S: one_pass::Pass for minDistOnePass, PiecePass for a piece's
+// summary; it goes on from `pass`, what was seen before `arr`. A position holding x is a partner
+// for the y seen last before it, and one holding y for the x seen last; both distances are taken
+// from the positions as they stood before this one, so that with x == y a position never pairs
+// with itself (one_pass::Step, which the vector passes use for their single positions too). The
+// choices are plain conditional expressions, which the compiler may turn into branches on whether
+// a position holds x or y.
+template <class S, class E>
+[[nodiscard]] S PassOver(std::span<const E> arr, E x, E y, S pass) noexcept {
+  [[maybe_unused]] const ReadableRange range("scalar", arr);
+  const auto n = static_cast<Integer>(arr.size());
+  for (Integer pos = 0; pos < n; ++pos) {
+    one_pass::Step(pass, static_cast<std::uint64_t>(pos), Read(arr.data(), pos), x, y);
+  }
+  return pass;
+}
+
+template <class E>
+[[nodiscard]] Integer OnePass(std::span<const E> arr, E x, E y) noexcept {
+  return static_cast<Integer>(PassOver(arr, x, y, one_pass::Pass{}).min_dist);
+}
+
+template <class E>
+[[nodiscard]] one_pass::PiecePass Piece(std::span<const E> arr, E x, E y,
+                                        const one_pass::PiecePass& start) noexcept {
+  return PassOver(arr, x, y, start);
+}
+
+template <class E>
+constexpr ScansOf<E> kOf = {&Scan<E>, &OnePass<E>, &Piece<E>};
+
+}  // namespace
+
+extern const Kernel kKernel;
+constinit const Kernel kKernel = {
+    "scalar",         0, "nothing", 0, 0, kOf<std::int8_t>, kOf<std::int16_t>, kOf<std::int32_t>,
+    kOf<std::int64_t>};
+
+}  // namespace mindist::internal::portable

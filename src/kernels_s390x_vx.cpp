@@ -1,0 +1,120 @@
+// The s390x vector-facility kernel (z13 and later): 16 bytes of positions to a 128-bit vector (two
+// of 64 bits, 16 of 8). The primitives below and the one line after them that makes the kernel are
+// all this file adds to the generic scans (generic/). Debian's s390x baseline (z196) has no vector
+// facility, so this file alone is built for z13 with the vector language extension (-march=z13
+// -mzvector, set in cmake/kernels.cmake), and the kernel is chosen only where the kernel reports
+// the facility (HWCAP_S390_VX). The primitives lie in an unnamed namespace, so every template
+// instantiated on them has internal linkage; tests/vector_confined.sh checks that no vector
+// instruction lies outside them in the built library and program.
+#include <vecintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <type_traits>
+
+#include "kernels.hpp"
+
+#define MINDIST_KERNEL_TARGET
+#include "checked_reads.hpp"
+#include "generic/entries.hpp"
+#include "vector_extension_types.hpp"
+
+// Disabled in this file: the loads take the vector instructions' pointer types; the block's
+// vectors are indexed by loops bounded by its size.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-bounds-constant-array-index)
+
+namespace mindist::internal::s390x_vx {
+namespace {
+
+using Bytes = __vector unsigned char;
+
+// The primitives for elements of type E, 16 / sizeof(E) to a vector. The machine is big-endian, so
+// a vector's lane k is the k-th position in memory.
+template <class E>
+struct S390xVx : vector_extension::Lanewise<E> {
+  using typename vector_extension::Lanewise<E>::Hit;
+  using typename vector_extension::Lanewise<E>::Vector;
+  using typename vector_extension::Lanewise<E>::Unsigned;
+  using vector_extension::Lanewise<E>::kLanes;
+  static constexpr const char* kName = "s390x_vx";
+  static constexpr bool kPartialLoads = false;
+
+  [[MINDIST_KERNEL_ATTRIBUTES]] static bool Any(Hit hit) noexcept {
+    // Both halves joined in general registers: vec_any_ne's condition code, clang's header reads
+    // in a way its analyzer takes for a garbage value, and vec_test_mask stops GCC 12 (an
+    // internal compiler error).
+    const auto halves = reinterpret_cast<__vector unsigned long long>(hit);
+    return (vec_extract(halves, 0) | vec_extract(halves, 1)) != 0;
+  }
+  // Each lane's bit, from its all-ones or zero: the bit of its place kept (for bytes, of its place
+  // in its eight), and the lanes added across the vector.
+  [[MINDIST_KERNEL_ATTRIBUTES]] static unsigned Lanes(Hit hit) noexcept {
+    const auto bits = reinterpret_cast<Unsigned>(hit);
+    if constexpr (sizeof(E) == 1) {
+      const Bytes kBits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+      const __vector unsigned int words =
+          vec_sum4(bits & kBits, vec_splats(static_cast<unsigned char>(0)));
+      const __vector unsigned long long halves = vec_sum2(words, vec_splats(0U));
+      return static_cast<unsigned>(vec_extract(halves, 0) | vec_extract(halves, 1) << 8);
+    } else {
+      Unsigned kBits{};
+      for (int k = 0; k < kLanes; ++k) kBits[k] = static_cast<std::make_unsigned_t<E>>(1U << k);
+      const Unsigned kept = bits & kBits;
+      __vector unsigned long long sum;
+      if constexpr (sizeof(E) == 2) {
+        sum = reinterpret_cast<__vector unsigned long long>(vec_sum_u128(
+            vec_sum4(kept, vec_splats(static_cast<unsigned short>(0))), vec_splats(0U)));
+      } else if constexpr (sizeof(E) == 4) {
+        sum = reinterpret_cast<__vector unsigned long long>(vec_sum_u128(kept, vec_splats(0U)));
+      } else {
+        sum = reinterpret_cast<__vector unsigned long long>(vec_sum_u128(kept, vec_splats(0ULL)));
+      }
+      return static_cast<unsigned>(vec_extract(sum, 1));
+    }
+  }
+
+  // The mask of where `value` stands in the 64 positions of `values`: the compare results packed
+  // to four vectors of bytes, in order, and each one's lanes taken as those of bytes.
+  [[MINDIST_KERNEL_ATTRIBUTES]] static std::uint64_t BlockMask(
+      const Vector (&values)[static_cast<std::size_t>(64 / kLanes)], Vector value) noexcept {
+    __vector __bool char bytes[4];
+    vector_extension::Lanewise<E>::BlockBytes(values, value, bytes);
+    // Each byte keeps the bit of its place in its eight, and each four of them are added into a
+    // word: for vector k, word 0 holds the bits of its positions 0-3, word 1 of 4-7, and so on.
+    // The four vectors' words, shifted to byte k of each word, are added alike; the words' pairs
+    // then into doublewords, so that byte k of the first holds vector k's positions 0-7 and of
+    // the second its positions 8-15. One permutation interleaves them into the mask.
+    const Bytes kBits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const auto zero = vec_splats(static_cast<unsigned char>(0));
+    __vector unsigned int words = vec_sum4(reinterpret_cast<Bytes>(bytes[0]) & kBits, zero);
+#pragma GCC unroll 3
+    for (unsigned k = 1; k < 4; ++k) {
+      words |= vec_sum4(reinterpret_cast<Bytes>(bytes[k]) & kBits, zero) << vec_splats(8 * k);
+    }
+    const auto halves = reinterpret_cast<Bytes>(vec_sum2(words, vec_splats(0U)));
+    // The mask's byte m (from its low end), in the register's byte 7 - m: vector m / 2's positions
+    // 0-7 (the first doubleword's byte m / 2 from its low end, register byte 7 - m / 2) for an
+    // even m, its positions 8-15 (register byte 15 - m / 2) for an odd one.
+    const Bytes kInterleave = {12, 4, 13, 5, 14, 6, 15, 7, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto mask =
+        reinterpret_cast<__vector unsigned long long>(vec_perm(halves, halves, kInterleave));
+    return vec_extract(mask, 0);
+  }
+};
+
+}  // namespace
+
+// The shortest counts were set from instruction counts of 64-bit elements under qemu-s390x
+// (qemu 7.2, g++ 12 -O3, counted as tests/kernel_counts.sh counts): pair by pair the vector scan
+// executed fewer instructions than the portable one on alternating and unmatched values from 16
+// positions on (666 against 871 alternating), but more on random values up to 48; in one pass it
+// executed fewer on all three inputs from 64, the first whole block (296 against 659 unmatched),
+// and more on random and unmatched values below.
+extern const Kernel kKernel;
+constinit const Kernel kKernel = generic::MakeKernel<S390xVx>(
+    {"s390x_vx", kS390Vx, "the vector facility (z13 and later), which the kernel reports", 16, 64});
+
+}  // namespace mindist::internal::s390x_vx
+
+// NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-bounds-constant-array-index)
