@@ -21,7 +21,14 @@ def _one(summary: mindist.Summary) -> np.ndarray:
     return out
 
 
-def _chunk(block: np.ndarray, x: int, y: int, **_: Any) -> np.ndarray:
+# Each step is called once on empty arrays with computing_meta=True, for the type of its result,
+# which Dask then takes as int64: there it returns an empty int64 array.
+_META = np.empty(0, dtype=np.int64)
+
+
+def _chunk(block: np.ndarray, x: int, y: int, computing_meta: bool = False, **_: Any) -> np.ndarray:
+    if computing_meta:
+        return _META
     # np.ascontiguousarray copies only a chunk that is a strided view.
     return _one(mindist.summarize(np.ascontiguousarray(block), x, y))
 
@@ -30,11 +37,13 @@ def _joined(summaries: np.ndarray) -> mindist.Summary:
     return functools.reduce(mindist.combine, summaries.ravel(), mindist.Summary())
 
 
-def _combine(summaries: np.ndarray, **_: Any) -> np.ndarray:
-    return _one(_joined(summaries))
+def _combine(summaries: np.ndarray, computing_meta: bool = False, **_: Any) -> np.ndarray:
+    return _META if computing_meta else _one(_joined(summaries))
 
 
-def _aggregate(summaries: np.ndarray, **_: Any) -> np.ndarray:
+def _aggregate(summaries: np.ndarray, computing_meta: bool = False, **_: Any) -> np.ndarray:
+    if computing_meta:
+        return _META
     return np.array(mindist.answer(_joined(summaries)), dtype=np.int64)
 
 
