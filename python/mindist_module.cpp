@@ -17,9 +17,10 @@
 #include <span>
 #include <vector>
 
-// CPython's interface is C: objects are cast between its structs, functions to its generic
-// function types, and its macros expand to C casts and vararg calls.
-// NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-type-cstyle-cast,cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-union-access,cppcoreguidelines-owning-memory,cppcoreguidelines-pro-type-member-init,cppcoreguidelines-init-variables,cppcoreguidelines-pro-type-const-cast,cppcoreguidelines-interfaces-global-init,cert-err58-cpp,modernize-use-using,readability-function-cognitive-complexity,misc-include-cleaner,performance-no-int-to-ptr)
+// CPython's interface is C: objects are cast between its structs and functions to its generic
+// function types; its tables are C arrays, handed over as pointers and kept in globals that
+// CPython writes to; it takes strings as char*.
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-array-to-pointer-decay,cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-type-const-cast,cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-member-init,cert-err58-cpp)
 
 namespace {
 
@@ -696,7 +697,9 @@ PyModuleDef kModule = {
 
 }  // namespace
 
-PyMODINIT_FUNC PyInit__mindist() {
+// The name CPython looks for in the module _mindist.
+PyMODINIT_FUNC
+PyInit__mindist() {  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
   PyObject* module = PyModule_Create(&kModule);
   if (module == nullptr) return nullptr;
   summary_type = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&kSummarySpec));
@@ -712,4 +715,4 @@ PyMODINIT_FUNC PyInit__mindist() {
   return module;
 }
 
-// NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-type-cstyle-cast,cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-union-access,cppcoreguidelines-owning-memory,cppcoreguidelines-pro-type-member-init,cppcoreguidelines-init-variables,cppcoreguidelines-pro-type-const-cast,cppcoreguidelines-interfaces-global-init,cert-err58-cpp,modernize-use-using,readability-function-cognitive-complexity,misc-include-cleaner,performance-no-int-to-ptr)
+// NOLINTEND(cppcoreguidelines-pro-bounds-array-to-pointer-decay,cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-type-const-cast,cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-pro-bounds-pointer-arithmetic,cppcoreguidelines-pro-type-member-init,cert-err58-cpp)
