@@ -1,4 +1,5 @@
 import array
+import pathlib
 
 import numpy as np
 import pytest
@@ -148,3 +149,11 @@ def test_refused_arguments():
 def test_version_and_constant():
     assert mindist.MAX_INT == 2**63 - 1
     assert mindist.__version__.count(".") == 2
+
+
+def test_readme_example(capsys):
+    readme = (pathlib.Path(__file__).parents[2] / "README.md").read_text()
+    section = readme.split("\n## From Python\n", 1)[1].split("\n## ", 1)[0]
+    example = section.split("```python\n", 1)[1].split("```", 1)[0]
+    exec(compile(example, "README.md", "exec"), {})
+    assert capsys.readouterr().out == "index out of range: position 6, length 6\n"
