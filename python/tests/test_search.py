@@ -157,3 +157,17 @@ def test_readme_example(capsys):
     example = section.split("```python\n", 1)[1].split("```", 1)[0]
     exec(compile(example, "README.md", "exec"), {})
     assert capsys.readouterr().out == "index out of range: position 6, length 6\n"
+
+
+@pytest.mark.parametrize("dtype", ["int8", "uint64"])
+def test_the_parallel_search_of_long_arrays_is_the_one_pass(dtype):
+    # From 4 MiB of elements the parallel search cuts the count into pieces for the threads.
+    n = (5 << 20) // np.dtype(dtype).itemsize
+    rng = np.random.default_rng(3)
+    a = np.zeros(n + 100, dtype=dtype)
+    a[rng.integers(0, n + 100, 40)] = 3
+    a[rng.integers(0, n + 100, 40)] = 6
+    for count in [n, n + 57, (4 << 20) // np.dtype(dtype).itemsize]:
+        for x, y in [(3, 6), (6, 6), (3, 0)]:
+            want = mindist.min_dist_one_pass(a, count, x, y)
+            assert mindist.min_dist_one_pass(a, count, x, y, parallel=True) == want
