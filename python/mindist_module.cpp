@@ -186,20 +186,22 @@ bool Piece::TakeBuffer(PyObject* object) {
 // A list or tuple of ints, copied as int64 (or as uint64 where an element is above the largest
 // int64 and none is negative).
 bool Piece::TakeList(PyObject* object) {
-  const Py_ssize_t size = PySequence_Fast_GET_SIZE(object);
-  PyObject** items = PySequence_Fast_ITEMS(object);
-  copy_.resize(static_cast<std::size_t>(size));
   bool above = false;
   bool negative = false;
-  for (Py_ssize_t i = 0; i < size; ++i) {
-    PyObject* item = items[i];
-    Value value;
+  // An element's __index__ may change the list, so its size is read again at each step and each
+  // element is held while it is read.
+  for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(object); ++i) {
+    PyObject* item = PySequence_Fast_GET_ITEM(object, i);
     if (PyBool_Check(item) || PyIndex_Check(item) == 0) {
       PyErr_Format(PyExc_TypeError, "mindist: the list's elements must be ints, not %.50s",
                    Py_TYPE(item)->tp_name);
       return false;
     }
-    if (!ToValue(item, value)) return false;
+    Py_INCREF(item);
+    Value value;
+    const bool read = ToValue(item, value);
+    Py_DECREF(item);
+    if (!read) return false;
     if (value.range == Value::Range::kOutside) {
       PyErr_SetString(PyExc_OverflowError,
                       "mindist: a list's element is outside both int64 and uint64");
@@ -207,7 +209,7 @@ bool Piece::TakeList(PyObject* object) {
     }
     above = above || value.range == Value::Range::kAboveInt64;
     negative = negative || (value.range == Value::Range::kInt64 && value.bits < 0);
-    copy_[static_cast<std::size_t>(i)] = value.bits;
+    copy_.push_back(value.bits);
   }
   if (above && negative) {
     PyErr_SetString(PyExc_OverflowError,
@@ -509,8 +511,11 @@ PyObject* StreamNew(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
 PyObject* StreamAppend(PyObject* self, PyObject* object) {
   Piece piece;
   if (!piece.Take(object)) return nullptr;
+  // Read before the GIL is released: another thread may append meanwhile (one at a time is the
+  // rule, but a broken rule must not be a data race).
   StreamObject* stream = AsStream(self);
-  stream->summary = Summarize(stream->summary, piece, stream->x, stream->y);
+  const mindist_summary before = stream->summary;
+  stream->summary = Summarize(before, piece, stream->x, stream->y);
   Py_RETURN_NONE;
 }
 
