@@ -106,7 +106,7 @@ def short_calls():
 
 def dask_scaling():
     import dask.array as da
-    from distributed import Client, LocalCluster
+    from distributed import Client, LocalCluster, get_task_stream
 
     import mindist.dask
 
@@ -136,35 +136,37 @@ def dask_scaling():
         f"In this process, one chunk: generated in {local['generate'] * 1e3:.1f} ms, summarised in"
         f" {local['summarize'] * 1e3:.2f} ms.\n"
     )
-    print(
-        "| workers | search (s) | generation alone (s) | summaries' share (s) | Dask's share (s) |"
-        " speed-up |"
-    )
+    print("| workers | search (s) | speed-up | in tasks (s) | summarising (s) | Dask's share (s) |")
     print("|---:|---:|---:|---:|---:|---:|")
     first = None
     for workers in [1, 2] if SMOKE else [1, 2, 3, 4]:
         with LocalCluster(
             n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None
-        ) as cluster, Client(cluster):
-            arr = generated()
-            # The same graph with a chunk step that does next to nothing: generation and Dask.
-            alone = arr.map_blocks(lambda b: b[:1], chunks=((1,) * chunks,)).max()
-            search = mindist.dask.min_dist_one_pass(arr, 3, 6)
+        ) as cluster, Client(cluster) as client:
+            search = mindist.dask.min_dist_one_pass(generated(), 3, 6)
             assert search.compute() == 1
-            t = interleaved(
-                {"search": search.compute, "alone": alone.compute},
-                repetitions=3 if SMOKE else 5,
-            )
-        generation = local["generate"] * chunks / workers
-        dask_share = t["alone"] - generation
+            t = interleaved({"search": search.compute}, repetitions=3 if SMOKE else 5)
+            # One more run, with the workers' record of each task's compute time.
+            with get_task_stream(client) as stream:
+                start = time.perf_counter()
+                search.compute()
+                wall = time.perf_counter() - start
+        busy = sum(
+            part["stop"] - part["start"]
+            for task in stream.data
+            for part in task["startstops"]
+            if part["action"] == "compute"
+        )
         first = first or t["search"]
         print(
-            f"| {workers} | {t['search']:.2f} | {t['alone']:.2f} |"
-            f" {t['search'] - t['alone']:.2f} | {dask_share:.2f} | {first / t['search']:.2f}× |"
+            f"| {workers} | {t['search']:.2f} | {first / t['search']:.2f}× | {busy / workers:.2f} |"
+            f" {local['summarize'] * chunks / workers:.3f} | {wall - busy / workers:.2f} |"
         )
     print(
-        "\nDask's share: the generation-alone graph less the chunks' generation time measured in"
-        " this process, spread over the workers."
+        "\nIn tasks: the compute time of every task in Dask's task stream of one more run, per"
+        " worker (Dask fuses each chunk's generation and summary into one task); summarising: the"
+        " summaries' part of it, from the time of one in this process; Dask's share: that run's"
+        " wall time less the time in tasks."
     )
 
 
