@@ -7,6 +7,7 @@ Usage: /usr/bin/python3 python/bench.py BUILD_DIR/python [--smoke]
 (--smoke: tiny sizes, to see that it runs.)
 """
 
+import itertools
 import statistics
 import sys
 import time
@@ -114,10 +115,14 @@ def dask_scaling():
     chunk = 1 << (16 if SMOKE else 24)
     chunks = size // chunk
 
-    def generated():
-        # Generated on the workers, chunk by chunk.
-        state = da.random.RandomState(5)
-        return state.randint(0, 16, size=size, chunks=chunk, dtype=np.int8)
+    seeds = itertools.count()
+
+    def search():
+        # Generated on the workers, chunk by chunk, from a new seed each time: a graph of new keys,
+        # whose results no worker still holds from the run before.
+        state = da.random.RandomState(next(seeds))
+        arr = state.randint(0, 16, size=size, chunks=chunk, dtype=np.int8)
+        return mindist.dask.min_dist_one_pass(arr, 3, 6).compute()
 
     # In this process, for comparison: one chunk's generation and summary.
     block = np.random.RandomState(5).randint(0, 16, size=chunk, dtype=np.int8)
@@ -143,13 +148,12 @@ def dask_scaling():
         with LocalCluster(
             n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None
         ) as cluster, Client(cluster) as client:
-            search = mindist.dask.min_dist_one_pass(generated(), 3, 6)
-            assert search.compute() == 1
-            t = interleaved({"search": search.compute}, repetitions=3 if SMOKE else 5)
+            assert search() == 1
+            t = interleaved({"search": search}, repetitions=3 if SMOKE else 5)
             # One more run, with the workers' record of each task's compute time.
             with get_task_stream(client) as stream:
                 start = time.perf_counter()
-                search.compute()
+                search()
                 wall = time.perf_counter() - start
         busy = sum(
             part["stop"] - part["start"]
