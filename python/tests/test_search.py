@@ -1,5 +1,7 @@
 import array
 import pathlib
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -171,3 +173,9 @@ def test_the_parallel_search_of_long_arrays_is_the_one_pass(dtype):
         for x, y in [(3, 6), (6, 6), (3, 0)]:
             want = mindist.min_dist_one_pass(a, count, x, y)
             assert mindist.min_dist_one_pass(a, count, x, y, parallel=True) == want
+
+
+def test_import_mindist_imports_neither_dask_nor_numpy():
+    check = "import sys, mindist; print(sorted({'dask', 'numpy'} & set(sys.modules)))"
+    run = subprocess.run([sys.executable, "-c", check], capture_output=True, text=True, check=True)
+    assert run.stdout == "[]\n"
