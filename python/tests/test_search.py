@@ -34,7 +34,8 @@ def cases(draw, max_length=300):
     beyond = [low - 1, high + 1, -(2**63) - 1, 2**64, 2**70]
     # Any length, or one beside a multiple of the kernels' 16- and 64-byte blocks.
     edges = [k * 16 + d for k in range(1, 18) for d in (-1, 0, 1)]
-    length = draw(st.integers(0, max_length) | st.sampled_from([e for e in edges if e <= max_length]))
+    edges = [e for e in edges if e <= max_length]
+    length = draw(st.integers(0, max_length) | st.sampled_from(edges))
     offset = draw(st.integers(0, 64 // np.dtype(dtype).itemsize - 1))
     pool = draw(st.lists(st.sampled_from(near), min_size=2, max_size=4, unique=True))
     values = draw(st.lists(st.sampled_from(pool), min_size=length, max_size=length))
