@@ -163,7 +163,8 @@ def dask_scaling():
         )
         first = first or t["search"]
         print(
-            f"| {workers} | {t['search']:.2f} | {first / t['search']:.2f}× | {busy / workers:.2f} |"
+            f"| {workers} | {t['search']:.2f} | {first / t['search']:.2f}× |"
+            f" {busy / workers:.2f} |"
             f" {local['summarize'] * chunks / workers:.3f} | {wall - busy / workers:.2f} |"
         )
     print(

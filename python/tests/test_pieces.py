@@ -59,7 +59,8 @@ def test_a_stream_fed_pieces_answers_for_the_whole(case):
 
 def test_summary_fields_equality_repr_and_pickle():
     s = mindist.summarize(np.array([3, 5, 6, 3], dtype=np.int16), 3, 6)
-    assert (s.length, s.first_x, s.first_y, s.x_to_end, s.y_to_end, s.min_dist) == (4, 0, 2, 1, 2, 1)
+    fields = (s.length, s.first_x, s.first_y, s.x_to_end, s.y_to_end, s.min_dist)
+    assert fields == (4, 0, 2, 1, 2, 1)
     assert repr(s) == "Summary(length=4, first_x=0, first_y=2, x_to_end=1, y_to_end=2, min_dist=1)"
     assert eval(repr(s), {"Summary": Summary}) == s
     assert pickle.loads(pickle.dumps(s)) == s and hash(pickle.loads(pickle.dumps(s))) == hash(s)
