@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <mindist/search.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "oracle.hpp"
@@ -97,6 +98,44 @@ TEST(CInterface, ServesLengthsAboveMaxInt) {
       for (const auto& s : kCSearches) {
         EXPECT_EQ(s.search(backing.data(), length, n, 3, 6), want)
             << s.name << ", length " << length << ", n " << n;
+      }
+    }
+  }
+}
+
+// The try forms report a count past the end exactly where the literal scan would read past it,
+// and otherwise give the search's result; another element type is named by its enumerator.
+TEST(CInterface, TryFormsReportTheStopInsteadOfStopping) {
+  const Integer backing[] = {3, 6, 1, 1, 6};
+  const std::int8_t bytes[] = {3, 6, 1, 1, 6};
+  using Try = int (*)(mindist_element_type, const void*, std::size_t, Integer, Integer, Integer,
+                      Integer*) noexcept;
+  const struct {
+    const char* name;
+    Try search;
+  } kTries[] = {{"mindist_try_min_dist", mindist_try_min_dist},
+                {"mindist_try_min_dist_one_pass", mindist_try_min_dist_one_pass}};
+  for (const auto& t : kTries) {
+    for (std::size_t length = 0; length <= std::size(backing); ++length) {
+      const Sequence arr = Sequence(backing).first(length);
+      for (Integer n = -1; n <= static_cast<Integer>(length) + 3; ++n) {
+        for (const auto& [x, y] :
+             {std::pair<Integer, Integer>{3, 6}, {1, 1}, {7, 8}, {6, 200}, {9, 1}}) {
+          Integer result = -1;
+          const int outcome = t.search(MINDIST_INT64, arr.data(), length, n, x, y, &result);
+          Integer narrow = -1;
+          EXPECT_EQ(t.search(MINDIST_INT8, bytes, length, n, x, y, &narrow), outcome) << t.name;
+          if (mindist_test::OracleReadsPastTheEnd(arr, n, x, y)) {
+            EXPECT_EQ(outcome, MINDIST_INDEX_OUT_OF_RANGE) << t.name << " n=" << n;
+            EXPECT_EQ(result, -1) << t.name;
+          } else {
+            const Integer want =
+                mindist_test::OracleMinDist(arr, std::min(n, static_cast<Integer>(length)), x, y);
+            EXPECT_EQ(outcome, MINDIST_DONE) << t.name << " n=" << n;
+            EXPECT_EQ(result, want) << t.name << " n=" << n;
+            EXPECT_EQ(narrow, want) << t.name << " n=" << n;
+          }
+        }
       }
     }
   }

@@ -195,6 +195,41 @@ MINDIST_API struct mindist_summary mindist_summarize_after_u64(struct mindist_su
 MINDIST_API struct mindist_summary mindist_combine(struct mindist_summary left,
                                                    struct mindist_summary right) MINDIST_NOEXCEPT;
 
+// The searches for callers that cannot let the process stop, such as another language's runtime:
+// the element type is named by a value, and a count past the end is reported instead of stopping.
+//
+// The element types, for `mindist_try_min_dist` and `mindist_try_min_dist_one_pass`.
+enum mindist_element_type {
+  MINDIST_INT8,
+  MINDIST_UINT8,
+  MINDIST_INT16,
+  MINDIST_UINT16,
+  MINDIST_INT32,
+  MINDIST_UINT32,
+  MINDIST_INT64,
+  MINDIST_UINT64
+};
+
+// What `mindist_try_min_dist` and `mindist_try_min_dist_one_pass` return.
+enum mindist_try_outcome {
+  MINDIST_DONE = 0,                  // the search ran and `*result` holds its result
+  MINDIST_INDEX_OUT_OF_RANGE = 1,    // the search would stop the process; nothing was read
+  MINDIST_UNKNOWN_ELEMENT_TYPE = 2,  // `type` is none of the enumerators; nothing was read
+};
+
+// Runs `mindist_min_dist` (or `mindist_min_dist_one_pass`) of the element type `type` over `arr`,
+// `length` elements of that type, and stores its result in `*result`: the same result for every
+// argument for which that function returns. Where it would stop the process instead (a count past
+// the end, in exactly the cases its contract states), nothing is written to standard error, the
+// process goes on, the outcome is MINDIST_INDEX_OUT_OF_RANGE and `*result` is left as it was; the
+// position the search needed is then `length`. The call itself cannot fail otherwise, and reads
+// nothing outside `arr[0 .. n)`.
+int mindist_try_min_dist(enum mindist_element_type type, const void* arr, size_t length, int64_t n,
+                         int64_t x, int64_t y, int64_t* result) MINDIST_NOEXCEPT;
+int mindist_try_min_dist_one_pass(enum mindist_element_type type, const void* arr, size_t length,
+                                  int64_t n, int64_t x, int64_t y,
+                                  int64_t* result) MINDIST_NOEXCEPT;
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif
