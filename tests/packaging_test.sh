@@ -289,6 +289,7 @@ case $mode in
     runtime=$package_dir/min-dist_${version}_$arch.deb
     library=$package_dir/libmindist${major}_${version}_$arch.deb
     development=$package_dir/libmindist-dev_${version}_$arch.deb
+    python=$package_dir/python3-mindist_${version}_$arch.deb
     declare -A files=(
       [$runtime]="usr/bin/min-dist usr/share/man/man1/min-dist.1.gz"
       [$library]="$lib/libmindist.so.$major $lib/libmindist.so.$version"
@@ -298,9 +299,11 @@ case $mode in
         $lib/cmake/mindist/mindistConfig.cmake $lib/cmake/mindist/mindist-static-targets.cmake
         $lib/cmake/mindist/mindist-shared-targets.cmake
         $lib/cmake/mindist/mindist-parallel-targets.cmake"
+      [$python]="usr/lib/python3/dist-packages/mindist/__init__.py
+        usr/lib/python3/dist-packages/mindist/__init__.pyi usr/lib/python3/dist-packages/mindist/dask.py"
     )
     root=$work/root
-    for deb in "$runtime" "$library" "$development"; do
+    for deb in "$runtime" "$library" "$development" "$python"; do
       package=$(dpkg-deb -f "$deb" Package) || fail "$deb is no package"
       listing=$(dpkg-deb -c "$deb")
       for file in ${files[$deb]} "usr/share/doc/$package/copyright" "usr/share/doc/$package/changelog.gz"; do
@@ -328,6 +331,9 @@ case $mode in
     exports_c_interface "$root/usr/$libdir/libmindist.so.$version" \
       "$root/usr/include/mindist/search.h" "libmindist.so.$major"
     expect_output "$sentence" "$root/usr/bin/min-dist"
+    # The Python module, with Debian's own interpreter, on the packaged shared library.
+    expect_output 1 env LD_LIBRARY_PATH="$root/usr/$libdir" PYTHONPATH="$root/usr/lib/python3/dist-packages" \
+      /usr/bin/python3 -c 'import mindist; print(mindist.min_dist_one_pass([7, -1, 4], 3, 7, -1))'
     for kind in static shared; do
       consumers "$source_dir/tests/consumer" Ninja "$cxx" "$root/usr" "$libdir" "$kind"
     done

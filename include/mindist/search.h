@@ -224,11 +224,12 @@ enum mindist_try_outcome {
 // process goes on, the outcome is MINDIST_INDEX_OUT_OF_RANGE and `*result` is left as it was; the
 // position the search needed is then `length`. The call itself cannot fail otherwise, and reads
 // nothing outside `arr[0 .. n)`.
-int mindist_try_min_dist(enum mindist_element_type type, const void* arr, size_t length, int64_t n,
-                         int64_t x, int64_t y, int64_t* result) MINDIST_NOEXCEPT;
-int mindist_try_min_dist_one_pass(enum mindist_element_type type, const void* arr, size_t length,
-                                  int64_t n, int64_t x, int64_t y,
-                                  int64_t* result) MINDIST_NOEXCEPT;
+MINDIST_API int mindist_try_min_dist(enum mindist_element_type type, const void* arr, size_t length,
+                                     int64_t n, int64_t x, int64_t y,
+                                     int64_t* result) MINDIST_NOEXCEPT;
+MINDIST_API int mindist_try_min_dist_one_pass(enum mindist_element_type type, const void* arr,
+                                              size_t length, int64_t n, int64_t x, int64_t y,
+                                              int64_t* result) MINDIST_NOEXCEPT;
 
 #ifdef __cplusplus
 }  // extern "C"
