@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mindist/search.hpp>
 #include <vector>
 
@@ -17,7 +18,7 @@
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "chosen") == 0) {
-    std::printf("%s\n", mindist::internal::ChosenKernel().name);
+    std::printf("%s\n", std::data(mindist::internal::ChosenKernel().name));
     return 0;
   }
   if (argc != 3) {
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
   } else {
     const mindist::internal::Kernel* found = nullptr;
     for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
-      if (std::strcmp(argv[1], kernel.name) == 0) found = &kernel;
+      if (std::strcmp(argv[1], std::data(kernel.name)) == 0) found = &kernel;
     }
     if (found == nullptr) {
       (void)std::fprintf(stderr, "unknown search %s\n", argv[1]);

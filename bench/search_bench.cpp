@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <mindist/search.hpp>
 #include <span>
 #include <string>
@@ -64,7 +65,7 @@ std::vector<Contender> Contenders() {
                         Integer{1} << 16});
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
-    contenders.push_back({kernel.name,
+    contenders.push_back({std::data(kernel.name),
                           [scan = kernel.i64.scan](Sequence arr, Integer n) {
                             return mindist::internal::MinDistWith<Integer>(scan, arr, n, kX, kY);
                           },
@@ -99,7 +100,7 @@ std::vector<Contender> OnePassContenders() {
        [](Sequence arr, Integer n) { return mindist::minDistOnePass(arr, n, kX, kY); }, 0});
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
-    contenders.push_back({std::string("one_pass_") + kernel.name,
+    contenders.push_back({std::string("one_pass_") + std::data(kernel.name),
                           [one_pass = kernel.i64.one_pass](Sequence arr, Integer n) {
                             return mindist::internal::MinDistWith<Integer>(one_pass, arr, n, kX,
                                                                            kY);
@@ -203,8 +204,8 @@ void RegisterWidth(const std::string& width, Integer largest) {
             std::tuple{"short_one_pass_", scans.one_pass, kShortOnePassCounts}}) {
         for (const Integer n : counts) {
           benchmark::RegisterBenchmark(
-              ("Width/" + std::string(input.name) + "/" + what + kernel.name + "_" + width + "/" +
-               std::to_string(n))
+              ("Width/" + std::string(input.name) + "/" + what + std::data(kernel.name) + "_" +
+               width + "/" + std::to_string(n))
                   .c_str(),
               [make = input.make, narrowed, n, chosen = scan](benchmark::State& state) {
                 const std::vector<T> arr = narrowed(make(n));
@@ -235,14 +236,14 @@ void AddKernelContext() {
   std::string supported;
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
-    supported += (supported.empty() ? "" : " ") + std::string(kernel.name);
-    benchmark::AddCustomContext(std::string("mindist_shortest_scan_") + kernel.name,
+    supported += (supported.empty() ? "" : " ") + std::string(std::data(kernel.name));
+    benchmark::AddCustomContext(std::string("mindist_shortest_scan_") + std::data(kernel.name),
                                 std::to_string(kernel.shortest_scan));
-    benchmark::AddCustomContext(std::string("mindist_shortest_one_pass_") + kernel.name,
+    benchmark::AddCustomContext(std::string("mindist_shortest_one_pass_") + std::data(kernel.name),
                                 std::to_string(kernel.shortest_one_pass));
   }
   benchmark::AddCustomContext("mindist_kernels", supported);
-  benchmark::AddCustomContext("mindist_chosen", mindist::internal::ChosenKernel().name);
+  benchmark::AddCustomContext("mindist_chosen", std::data(mindist::internal::ChosenKernel().name));
 }
 
 }  // namespace
