@@ -26,9 +26,6 @@ namespace mindist::internal {
   }
 #include MINDIST_KERNEL_LIST
 #undef MINDIST_KERNEL
-namespace portable {
-extern const Kernel kKernel;
-}  // namespace portable
 
 namespace {
 
@@ -96,23 +93,12 @@ Features CpuFeatures() noexcept {
   return features & ~kRead;
 }
 
-const Kernel& ChosenKernel() noexcept {
-  // The kernel picked for this CPU, or null before the first call. A constant-initialised atomic
-  // needs neither a static constructor nor a guard variable, so the program's start-up does no
-  // work for it; threads racing on the first call all store the same kernel.
-  constinit static std::atomic<const Kernel*> chosen_kernel{nullptr};
-  const Kernel* kernel = chosen_kernel.load(std::memory_order_relaxed);
-  if (kernel == nullptr) [[unlikely]] {
-    kernel = &FastestSupported(Kernels(), CpuFeatures());
-    chosen_kernel.store(kernel, std::memory_order_relaxed);
-  }
-  return *kernel;
-}
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set once, on first use
+constinit std::atomic<const Kernel*> chosen_kernel{nullptr};
 
-const Kernel& KernelFor(Integer n, bool one_pass) noexcept {
-  if (n < (one_pass ? kFewestForVectorOnePass : kFewestForVectorScan)) return portable::kKernel;
-  const Kernel& kernel = ChosenKernel();
-  if (n < (one_pass ? kernel.shortest_one_pass : kernel.shortest_scan)) return portable::kKernel;
+const Kernel& ChooseKernel() noexcept {
+  const Kernel& kernel = FastestSupported(Kernels(), CpuFeatures());
+  chosen_kernel.store(&kernel, std::memory_order_relaxed);
   return kernel;
 }
 

@@ -4,6 +4,7 @@
 #ifndef MINDIST_KERNELS_HPP_
 #define MINDIST_KERNELS_HPP_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -219,14 +220,39 @@ template <class R>
   return kernels[0];
 }
 
+// The portable kernel (kernels_portable.cpp), which runs on every CPU.
+namespace portable {
+extern const Kernel kKernel;
+}  // namespace portable
+
+// The kernel ChosenKernel returns once it has been chosen, or null before (dispatch.cpp). A
+// constant-initialised atomic needs neither a static constructor nor a guard variable, so the
+// program's start-up does no work for it. The kernels are constants, so a relaxed load of the
+// pointer sees the whole kernel.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set once, on first use
+extern constinit std::atomic<const Kernel*> chosen_kernel;
+
+// FastestSupported(Kernels(), CpuFeatures()), stored in chosen_kernel: ChosenKernel's first call.
+// Threads racing on it all store the same kernel.
+[[nodiscard, gnu::cold]] const Kernel& ChooseKernel() noexcept;
+
 // FastestSupported(Kernels(), CpuFeatures()), resolved on the first call and kept for the life of
-// the process: the kernel minDist and minDistOnePass use from its shortest counts on.
-[[nodiscard]] const Kernel& ChosenKernel() noexcept;
+// the process: the kernel minDist and minDistOnePass use from its shortest counts on. Inline, so
+// that each search finds it with one load.
+[[nodiscard]] inline const Kernel& ChosenKernel() noexcept {
+  const Kernel* kernel = chosen_kernel.load(std::memory_order_relaxed);
+  return kernel != nullptr ? *kernel : ChooseKernel();
+}
 
 // The kernel that searches `n` positions, in one pass when `one_pass` (or makes a piece's summary),
 // else pair by pair: the chosen kernel from its shortest count on, else the portable one. Below
 // every kernel's shortest count the CPU is not read.
-[[nodiscard]] const Kernel& KernelFor(Integer n, bool one_pass) noexcept;
+[[nodiscard]] inline const Kernel& KernelFor(Integer n, bool one_pass) noexcept {
+  if (n < (one_pass ? kFewestForVectorOnePass : kFewestForVectorScan)) return portable::kKernel;
+  const Kernel& kernel = ChosenKernel();
+  if (n < (one_pass ? kernel.shortest_one_pass : kernel.shortest_scan)) return portable::kKernel;
+  return kernel;
+}
 
 // minDist's whole contract for a sequence of `T` (std::int8_t to std::uint64_t), the count and its
 // bounds included, with `scan`, one of the scans of T's width, doing the search. An `x` or `y` that

@@ -70,7 +70,6 @@ constexpr ScansOf<E> kOf = {&Scan<E>, &OnePass<E>, &Piece<E>};
 
 }  // namespace
 
-extern const Kernel kKernel;
 constinit const Kernel kKernel = {
     "scalar",         0, "nothing", 0, 0, kOf<std::int8_t>, kOf<std::int16_t>, kOf<std::int32_t>,
     kOf<std::int64_t>};

@@ -1,5 +1,5 @@
 // The compiled interface's searches, declared in <mindist/search.h>, for every element type: the
-// contract's bounds (MinDistWith), then the kernel that KernelFor picks (dispatch.cpp).
+// contract's bounds (MinDistWith), then the kernel that KernelFor picks (kernels.hpp).
 #include <algorithm>
 #include <cinttypes>
 #include <cstddef>
