@@ -22,7 +22,9 @@
 #define MINDIST_PARALLEL_NEEDS_EXCEPTIONS_ 1
 #endif
 
-#if defined(__cpp_lib_parallel_algorithm) && __cpp_lib_parallel_algorithm >= 201603L && \
+// Below C++20 <mindist/search.hpp> has given its one error; nothing more is declared.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 202002L &&                      \
+    defined(__cpp_lib_parallel_algorithm) && __cpp_lib_parallel_algorithm >= 201603L && \
     !defined(MINDIST_PARALLEL_NEEDS_EXCEPTIONS_)
 
 #include <algorithm>
