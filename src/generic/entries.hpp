@@ -46,6 +46,34 @@ struct KernelInfo {
   ShortestOfWidths shortest;
 };
 
+// The pass over a piece of at most 64 positions, one block, going on from `start`: its masks made
+// at once from unaligned whole vectors and a partial load (or single steps where the kernel has no
+// partial loads), where the pass over a longer piece may cut it at a vector boundary into a head
+// and a tail, two blocks, each with its own partial loads.
+template <class P>
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline one_pass::PiecePass ShortPieceOnePass(
+    std::span<const typename P::Element> arr, typename P::Element x, typename P::Element y,
+    const one_pass::PiecePass& start) noexcept {
+  constexpr Integer kBlock = 64;
+  constexpr auto kBlockVectors = static_cast<std::size_t>(kBlock / P::kLanes);
+  [[maybe_unused]] const ReadableRange range(P::kName, arr);
+  one_pass::PiecePass pass = start;
+  const typename P::Vector all_x = P::Splat(x);
+  const typename P::Vector all_y = P::Splat(y);
+  if (arr.size() == kBlock) {
+    typename P::Vector values[kBlockVectors];
+#pragma GCC unroll 32
+    for (std::size_t v = 0; v < kBlockVectors; ++v) {
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-*): the block's vectors, within the piece
+      values[v] = P::Load(arr.data() + static_cast<Integer>(v) * P::kLanes);
+    }
+    one_pass::Take(pass, 0, P::BlockMask(values, all_x), P::BlockMask(values, all_y));
+  } else {
+    TakeShort<P>(pass, arr.data(), 0, static_cast<Integer>(arr.size()), x, y, all_x, all_y);
+  }
+  return one_pass::PiecePass{pass};
+}
+
 // The entry functions of the kernel whose primitives for elements E are P<E>: compiled for its
 // target, with the generic code inlined into them. P lies in an unnamed namespace, so these have
 // internal linkage.
@@ -64,6 +92,7 @@ struct Entries {
   template <class E>
   [[nodiscard, MINDIST_KERNEL_TARGET]] static one_pass::PiecePass Piece(
       std::span<const E> arr, E x, E y, const one_pass::PiecePass& start) noexcept {
+    if (arr.size() <= 64) return ShortPieceOnePass<P<E>>(arr, x, y, start);
     return PieceOnePass<P<E>>(arr, x, y, start);
   }
   // The entries for elements E, with the shortest counts `shortest` of their width.
