@@ -140,10 +140,10 @@ struct Avx2 {
 // The shortest counts of each width, {pair by pair, one pass} from int8 to int64, are where this
 // kernel's scans beat the portable ones in the benchmarks' short counts of each width on random,
 // alternating and unmatched values (bench/search_bench, Width/*/short_*; doc/performance.md,
-// "The vector kernels' shortest counts"). Pair by pair the portable scan stays ahead on random
-// values up to 24-32 positions, while the vector one leads on the other two from 16; in one pass
-// this kernel leads from 8 positions of int32 and int64, but of int16 only from 24 and of int8
-// from 32, where its first whole vector comes.
+// "The shortest counts of each width", and for int64 "The vector kernels' shortest counts"). Pair
+// by pair the portable scan stays ahead on random values up to 24-32 positions, while the vector
+// one leads on the other two from 16; in one pass this kernel leads from 8 positions of int32 and
+// int64, but of int16 only from 24 and of int8 from 32, where its first whole vector comes.
 extern const Kernel kKernel;
 // NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel =

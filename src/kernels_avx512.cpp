@@ -166,12 +166,12 @@ namespace mindist::internal::avx512 {
 
 // The shortest counts of each width, {pair by pair, one pass} from int8 to int64, come from the
 // benchmarks' short counts of each width on random, alternating and unmatched values
-// (bench/search_bench, Width/*/short_*; doc/performance.md, "The vector kernels' shortest
-// counts"); below them the AVX2 kernel takes the count, and hands it on by its own. The masked
-// one pass leads from 8 positions at every width (1.3 to 1.7 times the portable pass there).
-// Pair by pair this scan leads on unmatched values from 8 positions and on alternating ones ties
-// the AVX2 scan; on random values it trails both up to 24, and trails the AVX2 scan on int64 up
-// to 96, where their gap on unmatched values is smaller.
+// (bench/search_bench, Width/*/short_*; doc/performance.md, "The shortest counts of each width",
+// and for int64 "The vector kernels' shortest counts"); below them the AVX2 kernel takes the count,
+// and hands it on by its own. The masked one pass leads from 8 positions at every width (1.3 to 1.7
+// times the portable pass there). Pair by pair this scan leads on unmatched values from 8 positions
+// and on alternating ones ties the AVX2 scan; on random values it trails both up to 24, and trails
+// the AVX2 scan on int64 up to 96, where their gap on unmatched values is smaller.
 extern const Kernel kKernel;
 // NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
