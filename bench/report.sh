@@ -390,6 +390,16 @@ awk -F'\t' -v work="$work" -v summary="$out/summary.md" '
     print "Where the inputs disagree, a count favours those whose cost grows fastest: pair by pair, the worst"
     print "cases, whose cost grows with n²."
     print ""
+    if (has("b:Width/NoMatch/short_scan_minDist_i64/16")) {
+      print "### The shortest counts of each width"
+      print ""
+      print "Each public search × the fastest kernel called on its own at the same count, on sequences of"
+      print "each width, and the fastest kernel; the kernels'"'"' shortest counts of each width are set from"
+      print "these runs (each kernel'"'"'s own times are in the run'"'"'s JSON, `Width/*/short_*`):"
+      print ""
+      width_table("pair by pair", "short_scan_", "minDist", "8 12 16 24 32 40 48 56 64 80 96 128")
+      width_table("one pass", "short_one_pass_", "minDistOnePass", "8 12 16 24 32 40 48 64 80 96 128")
+    }
     if (parallel) {
       print "### The parallel split"
       print ""
@@ -427,6 +437,27 @@ awk -F'\t' -v work="$work" -v summary="$out/summary.md" '
         cell = ""
         for (k = 1; k <= nkernels; k++) cell = cell (k > 1 ? " / " : "") sprintf("%.1f", t("b:" inputs[j] "/" prefix kernel[k] "/" cnt[i]))
         line = line " " cell " |"
+      }
+      print line
+    }
+    print ""
+  }
+  # A table of the public search `public` × the fastest kernel at the counts of `list`, for every
+  # width and input of the Width/*/short_* benchmarks whose names start with `prefix`.
+  function width_table(what, prefix, public, list,  c, cnt, ws, inputs, w, j, i, k, line, best, fastest, tk) {
+    c = split(list, cnt, " "); split("i8 i16 i32 i64", ws, " ")
+    split("WorstAlternating NoMatch Random0to15", inputs, " ")
+    line = "| " what " | input |"; for (i = 1; i <= c; i++) line = line " " cnt[i] " |"; print line
+    line = "|---|---|"; for (i = 1; i <= c; i++) line = line "---|"; print line
+    for (w = 1; w <= 4; w++) for (j = 1; j <= 3; j++) {
+      line = "| " ws[w] " | " inputs[j] " |"
+      for (i = 1; i <= c; i++) {
+        fastest = ""
+        for (k = 1; k <= nkernels; k++) {
+          tk = t("b:Width/" inputs[j] "/" prefix kernel[k] "_" ws[w] "/" cnt[i])
+          if (fastest == "" || tk < best) { best = tk; fastest = kernel[k] }
+        }
+        line = line " " x(t("b:Width/" inputs[j] "/" prefix public "_" ws[w] "/" cnt[i]), best) " " fastest " |"
       }
       print line
     }

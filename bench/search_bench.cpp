@@ -122,12 +122,13 @@ std::vector<Contender> OnePassContenders() {
   return contenders;
 }
 
-// Counts of the short sequences for minDist's kernels: from the vector kernels' shortest count up
-// to where they are faster on every input.
-constexpr std::array<Integer, 10> kShortCounts = {16, 24, 32, 40, 48, 56, 64, 80, 96, 128};
+// Counts of the short sequences for minDist's kernels: from below the vector kernels' shortest
+// counts up to where they are faster on every input.
+constexpr std::array<Integer, 12> kShortCounts = {8, 12, 16, 24, 32, 40, 48, 56, 64, 80, 96, 128};
 
 // The same for minDistOnePass, whose vector kernel pays off sooner.
-constexpr std::array<Integer, 10> kShortOnePassCounts = {8, 12, 16, 24, 32, 48, 64, 96, 128, 256};
+constexpr std::array<Integer, 12> kShortOnePassCounts = {8,  12, 16, 24, 32,  40,
+                                                         48, 64, 80, 96, 128, 256};
 
 void Register(const std::string& input, std::vector<Integer> (*make)(Integer),
               const Contender& contender, Integer n, bool every_pair) {
@@ -194,27 +195,44 @@ void RegisterWidth(const std::string& width, Integer largest) {
           });
     }
   }
-  // Short counts, around the kernels' shortest counts: each kernel's scans of this width.
+  // Short counts, around the kernels' shortest counts: the public searches, which pick a kernel
+  // for each count, and each kernel's scans of this width, each called straight from the loop.
   for (const Input& input : mindist_bench::kOnePassInputs) {
+    auto register_short = [&input, &width, narrowed](const std::string& what, const auto& counts,
+                                                     auto search) {
+      for (const Integer n : counts) {
+        std::string name = "Width/";
+        name += input.name;
+        name += "/";
+        name += what;
+        name += width;
+        name += "/";
+        name += std::to_string(n);
+        benchmark::RegisterBenchmark(
+            name.c_str(), [make = input.make, narrowed, n, search](benchmark::State& state) {
+              const std::vector<T> arr = narrowed(make(n));
+              for (auto _ : state) benchmark::DoNotOptimize(search(arr, n));
+            });
+      }
+    };
+    register_short("short_scan_minDist_", kShortCounts, [](const std::vector<T>& arr, Integer n) {
+      return mindist::minDist(arr, n, kX, kY);
+    });
+    register_short("short_one_pass_minDistOnePass_", kShortOnePassCounts,
+                   [](const std::vector<T>& arr, Integer n) {
+                     return mindist::minDistOnePass(arr, n, kX, kY);
+                   });
     for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
       if (!kernel.supported()) continue;
       const auto& scans = kernel.scans<T>();
       for (const auto& [what, scan, counts] :
            {std::tuple{"short_scan_", scans.scan, kShortCounts},
             std::tuple{"short_one_pass_", scans.one_pass, kShortOnePassCounts}}) {
-        for (const Integer n : counts) {
-          benchmark::RegisterBenchmark(
-              ("Width/" + std::string(input.name) + "/" + what + std::data(kernel.name) + "_" +
-               width + "/" + std::to_string(n))
-                  .c_str(),
-              [make = input.make, narrowed, n, chosen = scan](benchmark::State& state) {
-                const std::vector<T> arr = narrowed(make(n));
-                for (auto _ : state) {
-                  benchmark::DoNotOptimize(mindist::internal::MinDistWith<T>(
-                      chosen, std::span<const T>(arr), n, kX, kY));
-                }
-              });
-        }
+        register_short(what + std::string(std::data(kernel.name)) + "_", counts,
+                       [chosen = scan](const std::vector<T>& arr, Integer n) {
+                         return mindist::internal::MinDistWith<T>(chosen, std::span<const T>(arr),
+                                                                  n, kX, kY);
+                       });
       }
     }
   }
@@ -231,16 +249,16 @@ void RegisterWidth(const std::string& width, Integer largest) {
 }
 
 // For the report: the kernels this CPU runs, the one the searches chose, and each kernel's
-// shortest counts.
+// shortest counts of int64, the width of the report's tables of them.
 void AddKernelContext() {
   std::string supported;
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
     supported += (supported.empty() ? "" : " ") + std::string(std::data(kernel.name));
     benchmark::AddCustomContext(std::string("mindist_shortest_scan_") + std::data(kernel.name),
-                                std::to_string(kernel.shortest_scan));
+                                std::to_string(kernel.i64.shortest_scan));
     benchmark::AddCustomContext(std::string("mindist_shortest_one_pass_") + std::data(kernel.name),
-                                std::to_string(kernel.shortest_one_pass));
+                                std::to_string(kernel.i64.shortest_one_pass));
   }
   benchmark::AddCustomContext("mindist_kernels", supported);
   benchmark::AddCustomContext("mindist_chosen", std::data(mindist::internal::ChosenKernel().name));

@@ -104,12 +104,20 @@ template <class T>
   return static_cast<ScanElement<T>>(static_cast<T>(value));
 }
 
-// One kernel's entries for sequences of `E`.
+// One kernel's entries for sequences of `E`, and the shortest counts this kernel searches with
+// them when it is chosen: below them the searches ask the kernel's `shorter` one (KernelFor).
 template <class E>
 struct ScansOf {
   ScanOf<E> scan;        // minDist's, pair by pair
   ScanOf<E> one_pass;    // minDistOnePass's
   PieceScanOf<E> piece;  // the pass a piece's summary is made from
+  Integer shortest_scan;
+  Integer shortest_one_pass;  // for `piece` too
+
+  // The shortest count of the one-pass entries when `of_one_pass`, else of the pair-by-pair one.
+  [[nodiscard]] constexpr Integer shortest(bool of_one_pass) const noexcept {
+    return of_one_pass ? shortest_one_pass : shortest_scan;
+  }
 };
 
 // Everything one kernel offers: its entries for every element width, what it needs of the CPU and
@@ -125,11 +133,11 @@ struct Kernel {
   char name[16];
   Features needs;
   char needs_text[112];  // the same in words, for messages
-  // The shortest counts for which minDist hands the search to a `scan` and minDistOnePass (and a
-  // piece's summary) to a `one_pass` (a `piece`) when this kernel is chosen, for every width;
-  // below them they use the portable kernel's.
-  Integer shortest_scan;
-  Integer shortest_one_pass;
+  // The kernel that searches the counts below this one's shortest counts of each width (in its
+  // ScansOf) when this one is chosen: an earlier kernel of the table that needs no more of the
+  // CPU, such as a narrower one of the same family, or the portable one. Null for the portable
+  // kernel, whose shortest counts are 0.
+  const Kernel* shorter;
   ScansOf<std::int8_t> i8;
   ScansOf<std::int16_t> i16;
   ScansOf<std::int32_t> i32;
@@ -147,9 +155,9 @@ struct Kernel {
 
 // No kernel but the portable one searches fewer positions than these, pair by pair and in one pass
 // (generic::MakeKernel refuses shorter counts): below them a search makes no CPU check, and the
-// program's built-in twelve values make none.
+// program's built-in twelve values, searched pair by pair, make none.
 inline constexpr Integer kFewestForVectorScan = 16;
-inline constexpr Integer kFewestForVectorOnePass = 12;
+inline constexpr Integer kFewestForVectorOnePass = 8;
 
 // The table of kernels built into the library (dispatch.cpp), the portable one first, then the
 // others in the order cmake/kernels.cmake adds them: FastestSupported takes the last one the CPU
@@ -244,14 +252,16 @@ extern constinit std::atomic<const Kernel*> chosen_kernel;
   return kernel != nullptr ? *kernel : ChooseKernel();
 }
 
-// The kernel that searches `n` positions, in one pass when `one_pass` (or makes a piece's summary),
-// else pair by pair: the chosen kernel from its shortest count on, else the portable one. Below
-// every kernel's shortest count the CPU is not read.
+// The kernel that searches `n` positions of `T`'s width, in one pass when `one_pass` (or makes a
+// piece's summary), else pair by pair: the chosen kernel from its shortest count of that width
+// on, else the first of its `shorter` ones whose shortest count `n` reaches, at the end the
+// portable one. Below every kernel's shortest count the CPU is not read.
+template <class T>
 [[nodiscard]] inline const Kernel& KernelFor(Integer n, bool one_pass) noexcept {
   if (n < (one_pass ? kFewestForVectorOnePass : kFewestForVectorScan)) return portable::kKernel;
-  const Kernel& kernel = ChosenKernel();
-  if (n < (one_pass ? kernel.shortest_one_pass : kernel.shortest_scan)) return portable::kKernel;
-  return kernel;
+  const Kernel* kernel = &ChosenKernel();
+  while (n < kernel->scans<T>().shortest(one_pass)) kernel = kernel->shorter;
+  return *kernel;
 }
 
 // minDist's whole contract for a sequence of `T` (std::int8_t to std::uint64_t), the count and its

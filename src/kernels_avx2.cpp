@@ -137,11 +137,21 @@ struct Avx2 {
 
 }  // namespace
 
-// The shortest counts, 16 pair by pair and 12 in one pass, come from the benchmarks' short counts
-// (bench/search_bench); doc/performance.md gives the current figures and their spread.
+// The shortest counts of each width, {pair by pair, one pass} from int8 to int64, are where this
+// kernel's scans beat the portable ones in the benchmarks' short counts of each width on random,
+// alternating and unmatched values (bench/search_bench, Width/*/short_*; doc/performance.md,
+// "The shortest counts of each width", and for int64 "The vector kernels' shortest counts"). Pair
+// by pair the portable scan stays ahead on random values up to 24-32 positions, while the vector
+// one leads on the other two from 16; in one pass this kernel leads from 8 positions of int32 and
+// int64, but of int16 only from 24 and of int8 from 32, where its first whole vector comes.
 extern const Kernel kKernel;
-constinit const Kernel kKernel = generic::MakeKernel<Avx2>(
-    {"avx2", kAvx2, "AVX and AVX2, with the operating system saving the AVX registers", 16, 12});
+// NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
+constinit const Kernel kKernel =
+    generic::MakeKernel<Avx2>({"avx2",
+                               kAvx2,
+                               "AVX and AVX2, with the operating system saving the AVX registers",
+                               &portable::kKernel,
+                               {{32, 32}, {32, 24}, {24, 8}, {24, 8}}});
 
 }  // namespace mindist::internal::avx2
 

@@ -155,15 +155,32 @@ struct Avx512 {
 };
 
 }  // namespace
+}  // namespace mindist::internal::avx512
 
-// The shortest counts, 16 pair by pair and 12 in one pass, come from the benchmarks' short counts
-// (bench/search_bench); doc/performance.md gives the current figures and their spread.
+// The AVX2 kernel (kernels_avx2.cpp), which is built wherever this one is.
+namespace mindist::internal::avx2 {
 extern const Kernel kKernel;
+}  // namespace mindist::internal::avx2
+
+namespace mindist::internal::avx512 {
+
+// The shortest counts of each width, {pair by pair, one pass} from int8 to int64, come from the
+// benchmarks' short counts of each width on random, alternating and unmatched values
+// (bench/search_bench, Width/*/short_*; doc/performance.md, "The shortest counts of each width",
+// and for int64 "The vector kernels' shortest counts"); below them the AVX2 kernel takes the count,
+// and hands it on by its own. The masked one pass leads from 8 positions at every width (1.3 to 1.7
+// times the portable pass there). Pair by pair this scan leads on unmatched values from 8 positions
+// and on alternating ones ties the AVX2 scan; on random values it trails both up to 24, and trails
+// the AVX2 scan on int64 up to 96, where their gap on unmatched values is smaller.
+extern const Kernel kKernel;
+// NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
-    {"avx512", kAvx2 | kAvx512,
+    {"avx512",
+     kAvx2 | kAvx512,
      "AVX2, AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit "
      "registers",
-     16, 12});
+     &avx2::kKernel,
+     {{16, 8}, {16, 8}, {16, 8}, {128, 8}}});
 
 }  // namespace mindist::internal::avx512
 

@@ -175,8 +175,13 @@ struct Neon {
 // random values up to 32; in one pass it executed fewer on all three inputs from 64, the first
 // whole block.
 extern const Kernel kKernel;
+// NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel =
-    generic::MakeKernel<Neon>({"neon", 0, "NEON, which every AArch64 CPU has", 16, 64});
+    generic::MakeKernel<Neon>({"neon",
+                               0,
+                               "NEON, which every AArch64 CPU has",
+                               &portable::kKernel,
+                               {{16, 64}, {16, 64}, {16, 64}, {16, 64}}});
 
 }  // namespace mindist::internal::neon
 

@@ -66,12 +66,12 @@ template <class E>
 }
 
 template <class E>
-constexpr ScansOf<E> kOf = {&Scan<E>, &OnePass<E>, &Piece<E>};
+constexpr ScansOf<E> kOf = {&Scan<E>, &OnePass<E>, &Piece<E>, 0, 0};
 
 }  // namespace
 
 constinit const Kernel kKernel = {
-    "scalar",         0, "nothing", 0, 0, kOf<std::int8_t>, kOf<std::int16_t>, kOf<std::int32_t>,
+    "scalar",         0, "nothing", nullptr, kOf<std::int8_t>, kOf<std::int16_t>, kOf<std::int32_t>,
     kOf<std::int64_t>};
 
 }  // namespace mindist::internal::portable

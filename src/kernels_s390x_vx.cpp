@@ -112,8 +112,13 @@ struct S390xVx : vector_extension::Lanewise<E> {
 // executed fewer on all three inputs from 64, the first whole block (296 against 659 unmatched),
 // and more on random and unmatched values below.
 extern const Kernel kKernel;
-constinit const Kernel kKernel = generic::MakeKernel<S390xVx>(
-    {"s390x_vx", kS390Vx, "the vector facility (z13 and later), which the kernel reports", 16, 64});
+// NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
+constinit const Kernel kKernel =
+    generic::MakeKernel<S390xVx>({"s390x_vx",
+                                  kS390Vx,
+                                  "the vector facility (z13 and later), which the kernel reports",
+                                  &portable::kKernel,
+                                  {{16, 64}, {16, 64}, {16, 64}, {16, 64}}});
 
 }  // namespace mindist::internal::s390x_vx
 

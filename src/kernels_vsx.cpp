@@ -93,8 +93,13 @@ struct Vsx : vector_extension::Lanewise<E> {
 // one pass it executed fewer on all three inputs from 64, the first whole block (399 against 591
 // unmatched), and more below.
 extern const Kernel kKernel;
+// NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel =
-    generic::MakeKernel<Vsx>({"vsx", 0, "VSX on POWER8, which every ppc64el CPU has", 16, 64});
+    generic::MakeKernel<Vsx>({"vsx",
+                              0,
+                              "VSX on POWER8, which every ppc64el CPU has",
+                              &portable::kKernel,
+                              {{16, 64}, {16, 64}, {16, 64}, {16, 64}}});
 
 }  // namespace mindist::internal::vsx
 

@@ -70,7 +70,7 @@ namespace {
 // From the chosen kernel's shortest count on, that kernel's scan of T's width does the search.
 template <class T, bool kOnePass>
 Integer Search(const T* arr, std::size_t length, Integer n, Integer x, Integer y) noexcept {
-  const auto& scans = KernelFor(n, kOnePass).scans<T>();
+  const auto& scans = KernelFor<T>(n, kOnePass).template scans<T>();
   return MinDistWith(kOnePass ? scans.one_pass : scans.scan, std::span<const T>(arr, length), n, x,
                      y);
 }

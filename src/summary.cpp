@@ -35,7 +35,7 @@ template <class T>
     return static_cast<Integer>(std::min<std::uint64_t>(value, MaxInt));
   };
   const Integer count = clamp(size);
-  const PieceScanOf<ScanElement<T>> scan = KernelFor(count, true).scans<T>().piece;
+  const PieceScanOf<ScanElement<T>> scan = KernelFor<T>(count, true).template scans<T>().piece;
   const auto elements = AsScanElements(arr, length);
   // From `last`, a pass's last position of a value (before the piece when a piece before had it),
   // to the piece's end; MaxInt when the value was not seen.

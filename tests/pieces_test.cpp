@@ -308,6 +308,31 @@ TYPED_TEST(Pieces, StreamAnswersForEveryPrefix) {
   EXPECT_EQ(allocations, 0) << "allocations during appends";
 }
 
+// A stream fed a sequence in pieces of one length, each length up to a block and one past it:
+// every piece but the last is as long, so the pieces meet every start within a vector and the
+// stream's state from every kind of piece before. The summary at the end is the whole's.
+TYPED_TEST(Pieces, StreamOfShortPiecesOfEveryLength) {
+  using T = TypeParam;
+  Random rng(300 + sizeof(T) * 2 + std::is_signed_v<T>);
+  int failures = 0;
+  for (int round = 0; round < 30 && failures < 10; ++round) {
+    const Drawn<T> drawn = Draw<T>(rng, false);
+    for (std::size_t length = 1; length <= 65 && failures < 10; ++length) {
+      mindist::Stream stream(drawn.x, drawn.y);
+      for (std::size_t begin = 0; begin < drawn.arr.size(); begin += length) {
+        stream.append(drawn.arr.subspan(begin, std::min(length, drawn.arr.size() - begin)));
+      }
+      const Summary want = OracleSummary(drawn.arr, drawn.x, drawn.y);
+      if (stream.summary() != want) {
+        ++failures;
+        ADD_FAILURE() << "pieces of " << length << ": " << testing::PrintToString(stream.summary())
+                      << " against " << testing::PrintToString(want) << ", "
+                      << Describe(drawn.arr, drawn.x, drawn.y);
+      }
+    }
+  }
+}
+
 // A stream takes pieces of different element types in turn, each searched as numbers.
 TEST(Stream, TakesPiecesOfAnyElementType) {
   const std::vector<std::uint8_t> bytes = {255, 3, 1};

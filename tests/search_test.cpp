@@ -132,21 +132,30 @@ TEST(MinDistOnePass, Cases) {
   }
 }
 
-// minDist hands counts from the chosen kernel's shortest_scan on to its scan and keeps the shorter
-// ones for the portable scan; minDistOnePass does the same from shortest_one_pass on. Counts on
-// both sides of each boundary and well past it, on the inputs that reach each part of a vector
-// scan, checked against the oracle. On a CPU without AVX2 these are the calls that would die if
-// either search used an AVX2 scan there.
-TEST(MinDist, MatchesTheOracleAroundTheVectorThreshold) {
-  const Kernel& chosen = mindist::internal::ChosenKernel();
-  const struct {
+// minDist hands counts from the chosen kernel's shortest count pair by pair on to its scan, and the
+// shorter ones to its shorter kernel, which does the same down to the portable scan; minDistOnePass
+// does the same with the shortest counts in one pass. Counts on both sides of each of those
+// boundaries and well past it, on the inputs that reach each part of a vector scan, checked against
+// the oracle. On a CPU without AVX2 these are the calls that would die if either search used an
+// AVX2 scan there.
+TEST(MinDist, MatchesTheOracleAroundTheVectorThresholds) {
+  struct Searched {
     const char* name;
     Integer (*search)(Sequence arr, Integer n, Integer x, Integer y) noexcept;
-    Integer threshold;
-  } kSearches[] = {
-      {"minDist", minDist, std::max<Integer>(chosen.shortest_scan, 2)},
-      {"minDistOnePass", minDistOnePass, std::max<Integer>(chosen.shortest_one_pass, 2)},
+    bool one_pass;
   };
+  const Searched kSearches[] = {
+      {"minDist", minDist, false},
+      {"minDistOnePass", minDistOnePass, true},
+  };
+  // Each search with each shortest count of the kernels it may use.
+  std::vector<std::pair<const Searched*, Integer>> thresholds;
+  for (const Searched& search : kSearches) {
+    for (const Kernel* kernel = &mindist::internal::ChosenKernel(); kernel != nullptr;
+         kernel = kernel->shorter) {
+      thresholds.emplace_back(&search, std::max<Integer>(kernel->i64.shortest(search.one_pass), 2));
+    }
+  }
   const struct {
     const char* name;
     Integer (*value)(Integer pos, Integer n);
@@ -159,8 +168,8 @@ TEST(MinDist, MatchesTheOracleAroundTheVectorThreshold) {
                                                                      : 1; }},
       {"x only", [](Integer pos, Integer) -> Integer { return pos % 3 == 0 ? 3 : 1; }},
   };
-  for (const auto& search : kSearches) {
-    const Integer threshold = search.threshold;
+  for (const auto& [searched, threshold] : thresholds) {
+    const Searched& search = *searched;
     for (const auto& filling : kFillings) {
       for (const Integer n : {threshold - 2, threshold - 1, threshold, threshold + 1,
                               2 * threshold + 5, Integer{300}}) {
@@ -285,6 +294,73 @@ TEST(Dispatch, ChoosesTheKernelOfTheCpusFeatures) {
   if (const char* expected = std::getenv("MINDIST_EXPECT_KERNEL")) {
     EXPECT_STREQ(chosen.name, expected);
   }
+}
+
+// Every kernel of the table but the portable one hands its shortest counts to a shorter kernel:
+// an earlier one of the table, which needs nothing this one does not, so that the CPU that runs
+// this one runs it too. Each chain ends at the portable kernel, whose shortest counts are 0, and
+// the others' are no lower than the counts below which no vector kernel is asked.
+TEST(Dispatch, ShorterKernelsAreEarlierAndNeedNoMore) {
+  const auto kernels = mindist::internal::Kernels();
+  for (std::size_t k = 0; k < kernels.size(); ++k) {
+    const Kernel& kernel = kernels[k];
+    if (k == 0) {
+      EXPECT_EQ(kernel.shorter, nullptr);
+      for (const bool one_pass : {false, true}) {
+        EXPECT_EQ(kernel.i8.shortest(one_pass), 0);
+        EXPECT_EQ(kernel.i16.shortest(one_pass), 0);
+        EXPECT_EQ(kernel.i32.shortest(one_pass), 0);
+        EXPECT_EQ(kernel.i64.shortest(one_pass), 0);
+      }
+      continue;
+    }
+    std::size_t shorter = 0;
+    while (shorter < k && &kernels[shorter] != kernel.shorter) ++shorter;
+    EXPECT_LT(shorter, k) << kernel.name << ": its shorter kernel is not earlier in the table";
+    if (kernel.shorter == nullptr) continue;
+    EXPECT_EQ(kernel.shorter->needs & ~kernel.needs, 0U)
+        << kernel.name << " hands short counts to " << kernel.shorter->name;
+    for (const Integer shortest : {kernel.i8.shortest_scan, kernel.i16.shortest_scan,
+                                   kernel.i32.shortest_scan, kernel.i64.shortest_scan}) {
+      EXPECT_GE(shortest, mindist::internal::kFewestForVectorScan) << kernel.name;
+    }
+    for (const Integer shortest : {kernel.i8.shortest_one_pass, kernel.i16.shortest_one_pass,
+                                   kernel.i32.shortest_one_pass, kernel.i64.shortest_one_pass}) {
+      EXPECT_GE(shortest, mindist::internal::kFewestForVectorOnePass) << kernel.name;
+    }
+  }
+}
+
+// The kernel KernelFor gives for each count of T's width: the portable one below the fewest
+// counts any vector kernel takes, the chosen one from its own shortest count on, and between them
+// the first kernel down the chosen one's chain of shorter kernels whose shortest count the count
+// reaches; every one a kernel this CPU runs, and the same at every call.
+template <class T>
+void ExpectKernelsForEachCount() {
+  const Kernel& chosen = mindist::internal::ChosenKernel();
+  for (const bool one_pass : {false, true}) {
+    const Integer fewest = one_pass ? mindist::internal::kFewestForVectorOnePass
+                                    : mindist::internal::kFewestForVectorScan;
+    for (Integer n = -1; n <= 300; ++n) {
+      const Kernel& got = mindist::internal::KernelFor<T>(n, one_pass);
+      const Kernel* want = &chosen;
+      while (want->shorter != nullptr && n < want->scans<T>().shortest(one_pass)) {
+        want = want->shorter;
+      }
+      if (n < fewest) want = &mindist::internal::portable::kKernel;
+      EXPECT_EQ(got.name, std::string(want->name))
+          << sizeof(T) << "-byte elements, n = " << n << (one_pass ? ", one pass" : "");
+      EXPECT_TRUE(got.supported()) << got.name;
+      EXPECT_EQ(&mindist::internal::KernelFor<T>(n, one_pass), &got);
+    }
+  }
+}
+
+TEST(Dispatch, KernelForEachCountFollowsTheShorterKernels) {
+  ExpectKernelsForEachCount<std::int8_t>();
+  ExpectKernelsForEachCount<std::int16_t>();
+  ExpectKernelsForEachCount<std::int32_t>();
+  ExpectKernelsForEachCount<std::int64_t>();
 }
 
 // The operating system's half of the vector kernels' checks: XCR0 must enable the SSE and AVX

@@ -1,13 +1,16 @@
 // A vector kernel's entry functions and its entry in the kernel table, made from its primitives
 // (primitives.hpp says what they are) by the generic scans: a kernel's file includes this, defines
 // its primitives and makes its kernel in one line,
-//   const Kernel kKernel = generic::MakeKernel<Primitives>({"name", needs, "needs in words", ...});
-// which instantiates the pair scan, the one pass and the piece pass for every element width.
+//   const Kernel kKernel = generic::MakeKernel<Primitives>(
+//       {"name", needs, "needs in words", &shorter::kKernel, {{16, 8}, {16, 8}, ...}});
+// with its shortest counts {pair by pair, one pass} of each width, int8 to int64. That instantiates
+// the pair scan, the one pass and the piece pass for every element width.
 #ifndef MINDIST_GENERIC_ENTRIES_HPP_
 #define MINDIST_GENERIC_ENTRIES_HPP_
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <mindist/search.hpp>
 #include <span>
@@ -19,14 +22,57 @@
 
 namespace mindist::internal::generic {
 
-// What a kernel's file says of its kernel, besides its primitives: Kernel's fields but the entries.
+// The shortest counts of a kernel's entries of one width (ScansOf), pair by pair and in one pass.
+struct Shortest {
+  Integer scan;
+  Integer one_pass;
+};
+
+// The shortest counts of each width.
+struct ShortestOfWidths {
+  Shortest i8;
+  Shortest i16;
+  Shortest i32;
+  Shortest i64;
+};
+
+// What a kernel's file says of its kernel, besides its primitives: Kernel's fields but the entries,
+// and the shortest counts of each width.
 struct KernelInfo {
   const char* name;
   Features needs;
   const char* needs_text;
-  Integer shortest_scan;
-  Integer shortest_one_pass;
+  const Kernel* shorter;
+  ShortestOfWidths shortest;
 };
+
+// The pass over a piece of at most 64 positions, one block, going on from `start`: its masks made
+// at once from unaligned whole vectors and a partial load (or single steps where the kernel has no
+// partial loads), where the pass over a longer piece may cut it at a vector boundary into a head
+// and a tail, two blocks, each with its own partial loads.
+template <class P>
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline one_pass::PiecePass ShortPieceOnePass(
+    std::span<const typename P::Element> arr, typename P::Element x, typename P::Element y,
+    const one_pass::PiecePass& start) noexcept {
+  constexpr Integer kBlock = 64;
+  constexpr auto kBlockVectors = static_cast<std::size_t>(kBlock / P::kLanes);
+  [[maybe_unused]] const ReadableRange range(P::kName, arr);
+  one_pass::PiecePass pass = start;
+  const typename P::Vector all_x = P::Splat(x);
+  const typename P::Vector all_y = P::Splat(y);
+  if (arr.size() == kBlock) {
+    typename P::Vector values[kBlockVectors];
+#pragma GCC unroll 32
+    for (std::size_t v = 0; v < kBlockVectors; ++v) {
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-*): the block's vectors, within the piece
+      values[v] = P::Load(arr.data() + static_cast<Integer>(v) * P::kLanes);
+    }
+    one_pass::Take(pass, 0, P::BlockMask(values, all_x), P::BlockMask(values, all_y));
+  } else {
+    TakeShort<P>(pass, arr.data(), 0, static_cast<Integer>(arr.size()), x, y, all_x, all_y);
+  }
+  return one_pass::PiecePass{pass};
+}
 
 // The entry functions of the kernel whose primitives for elements E are P<E>: compiled for its
 // target, with the generic code inlined into them. P lies in an unnamed namespace, so these have
@@ -46,15 +92,19 @@ struct Entries {
   template <class E>
   [[nodiscard, MINDIST_KERNEL_TARGET]] static one_pass::PiecePass Piece(
       std::span<const E> arr, E x, E y, const one_pass::PiecePass& start) noexcept {
+    if (arr.size() <= 64) return ShortPieceOnePass<P<E>>(arr, x, y, start);
     return PieceOnePass<P<E>>(arr, x, y, start);
   }
+  // The entries for elements E, with the shortest counts `shortest` of their width.
   template <class E>
-  static constexpr ScansOf<E> kOf = {&Scan<E>, &OnePass<E>, &Piece<E>};
+  static constexpr ScansOf<E> Of(const Shortest& shortest) noexcept {
+    return {&Scan<E>, &OnePass<E>, &Piece<E>, shortest.scan, shortest.one_pass};
+  }
 };
 
 // Not a constant expression: a kernel whose shortest counts are below kFewestForVectorScan or
-// kFewestForVectorOnePass, or whose names do not fit Kernel's arrays, fails its constant
-// initialisation with this call.
+// kFewestForVectorOnePass, that has no shorter kernel, or whose names do not fit Kernel's arrays,
+// fails its constant initialisation with this call.
 inline void Refused() noexcept {}
 
 // The kernel `info` says, with the entries of the primitives P for every width.
@@ -62,8 +112,13 @@ template <template <class> class P>
 [[nodiscard]] constexpr Kernel MakeKernel(const KernelInfo& info) noexcept {
   const std::string_view name(info.name);
   const std::string_view needs_text(info.needs_text);
-  if (info.shortest_scan < kFewestForVectorScan ||
-      info.shortest_one_pass < kFewestForVectorOnePass || name.size() >= sizeof(Kernel::name) ||
+  for (const Shortest& shortest :
+       {info.shortest.i8, info.shortest.i16, info.shortest.i32, info.shortest.i64}) {
+    if (shortest.scan < kFewestForVectorScan || shortest.one_pass < kFewestForVectorOnePass) {
+      Refused();
+    }
+  }
+  if (info.shorter == nullptr || name.size() >= sizeof(Kernel::name) ||
       needs_text.size() >= sizeof(Kernel::needs_text)) {
     Refused();
   }
@@ -71,12 +126,11 @@ template <template <class> class P>
   Kernel kernel{{},
                 info.needs,
                 {},
-                info.shortest_scan,
-                info.shortest_one_pass,
-                E::template kOf<std::int8_t>,
-                E::template kOf<std::int16_t>,
-                E::template kOf<std::int32_t>,
-                E::template kOf<std::int64_t>};
+                info.shorter,
+                E::template Of<std::int8_t>(info.shortest.i8),
+                E::template Of<std::int16_t>(info.shortest.i16),
+                E::template Of<std::int32_t>(info.shortest.i32),
+                E::template Of<std::int64_t>(info.shortest.i64)};
   std::copy(name.begin(), name.end(), std::begin(kernel.name));
   std::copy(needs_text.begin(), needs_text.end(), std::begin(kernel.needs_text));
   return kernel;
