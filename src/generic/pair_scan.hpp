@@ -370,7 +370,8 @@ template <class P, int kBatch = kBatchPositions>
     } while (start < n - 1 && batch.Takes(piece));
     // With a single partner value, both fields hold its first position.
     const Integer beyond = batch.Beyond(n);
-    const Firsts first = batch.NeedsX(same) && batch.NeedsY()
+    const Firsts first = beyond == n ? Firsts{n, n}
+                         : batch.NeedsX(same) && batch.NeedsY()
                              ? FirstOf<P, true>(data, beyond, n, x, y)
                              : FirstOf<P, false>(data, beyond, n, batch.NeedsX(same) ? x : y, 0);
     min_dist = batch.Nearest(min_dist, first.a, first.b, n, same);
