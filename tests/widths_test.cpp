@@ -271,8 +271,8 @@ TYPED_TEST(ScanWidths, MatchesTheOracleOnRunsWithGaps) {
       sequence[static_cast<std::size_t>(pos)] = value;
     }
     const std::span<const T> arr = sequence;
-    const Integer x = uniform(0, 3) == 0 ? kY : kX;
-    const Integer y = uniform(0, 3) == 0 ? x : (x == kX ? kY : kX);
+    const Integer x = uniform(0, 3) == 0 ? Integer{kY} : Integer{kX};
+    const Integer y = uniform(0, 3) == 0 ? x : Integer{kX} + Integer{kY} - x;
     const Integer want = mindist_test::OracleMinDistOf(arr, length, x, y);
     for (const Search<T>& search : searches) {
       const Integer got = search.run(arr, length, x, y);
