@@ -337,9 +337,12 @@ template <class P>  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   return hi;
 }
 
-// The earlier positions a batch takes by default. With AVX2 and AVX-512, batches of 32 ran about 4
-// times as fast as batches of 8 at 16384 alternating 64-bit values (bench/search_bench, on the
-// AVX-512 x86-64 machine of doc/performance.md); other kernels use the same size.
+// The earlier positions a batch takes by default, on every kernel: 32, which
+// bench/instructions.sh's floor of instructions per pair allows for (at least one instruction per
+// vector of later positions and pass, four 64-bit positions to an AVX2 vector). Larger batches
+// share each load among more earlier positions: with 64, the scan of 4096 alternating 64-bit values
+// ran 1.7 times as fast on AVX-512 (bench/search_bench, on the AVX-512 x86-64 machine of
+// doc/performance.md).
 inline constexpr int kBatchPositions = 32;
 
 // minDist's scan of the whole of `arr` (a Scan, kernels.hpp), with batches of kBatch positions.
