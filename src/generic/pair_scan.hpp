@@ -1,16 +1,16 @@
 // The pair-by-pair scan of the vector kernels, written once for any instruction set's primitives
 // (primitives.hpp says what they are and how a kernel file instantiates this).
 //
-// Positions holding x or y are taken a batch at a time, in order, as pieces: a vector's worth of
-// positions from one holding x or y, loaded once and compared with both values, kept as two lane
-// masks. The positions between two pieces hold neither value, so each position's nearest partner
-// is a later one of its own piece, of a later piece of the batch, or lies beyond the batch's last
-// piece. One backward pass over every position beyond the last piece finds the first of them
-// holding each partner value the batch needs (x, y or both); the pieces are then taken backwards,
-// each resolved on its masks: the last x and the last y of a piece take the nearest partner seen
-// after it, and the pairs inside it are measured by shifting one mask onto the other. So every
-// later position is still compared with each batch position's partner, but one load serves the
-// whole batch, and the work per batch is per vector rather than per position.
+// Positions holding x or y are taken a batch at a time, in order, as pieces: 64 bytes of positions
+// (one vector or more) from one holding x or y, loaded once and compared with both values, kept as
+// two lane masks. The positions between two pieces hold neither value, so each position's nearest
+// partner is a later one of its own piece, of a later piece of the batch, or lies beyond the
+// batch's last piece. One backward pass over every position beyond the last piece finds the first
+// of them holding each partner value the batch needs (x, y or both); the pieces are then taken
+// backwards, each resolved on its masks: the last x and the last y of a piece take the nearest
+// partner seen after it, and the pairs inside it are measured by shifting one mask onto the other.
+// So every later position is still compared with each batch position's partner, but one load serves
+// the whole batch, and the work per batch is per vector rather than per position.
 #ifndef MINDIST_GENERIC_PAIR_SCAN_HPP_
 #define MINDIST_GENERIC_PAIR_SCAN_HPP_
 
