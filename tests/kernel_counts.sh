@@ -25,11 +25,11 @@ fail() {
 # limit is the count measured when it was set (under qemu 7.2, with g++ 12 -O3) with about 5 % to
 # spare.
 cases=(
-  "neon Neon scan i8 alternating 4096 pair 0.0331"
-  "neon Neon scan i32 alternating 4096 pair 0.0660"
-  "neon Neon scan i64 alternating 4096 pair 0.109"
-  "neon Neon scan i8 random 4096 pair 0.00945"
-  "neon Neon scan i32 random 4096 pair 0.0140"
+  "neon Neon scan i8 alternating 4096 pair 0.00780"
+  "neon Neon scan i32 alternating 4096 pair 0.0492"
+  "neon Neon scan i64 alternating 4096 pair 0.0968"
+  "neon Neon scan i8 random 4096 pair 0.00410"
+  "neon Neon scan i32 random 4096 pair 0.0105"
   "neon Neon scan i64 random 4096 pair 0.0202"
   "neon Neon one_pass i8 alternating 65536 element 0.658"
   "neon Neon one_pass i32 alternating 65536 element 1.60"

@@ -203,6 +203,88 @@ TYPED_TEST(ScanWidths, PartnerOfEitherValuePastAFullBatch) {
   }
 }
 
+// One x and one y at every two positions of a sequence two 64-byte lines and some long, every
+// position else holding neither, and with x equal to y both holding it: each distance inside the
+// span a vector scan resolves from one load's lane masks, from one such span to the next and to
+// the positions beyond the last, and from any start within a line.
+TYPED_TEST(ScanWidths, EveryTwoPositions) {
+  using T = TypeParam;
+  constexpr T kX = 3;
+  constexpr T kY = 6;
+  constexpr Integer kLine = 64 / sizeof(T);  // elements in a 64-byte line
+  constexpr Integer kN = 2 * kLine + 5;
+  std::vector<T> storage(static_cast<std::size_t>(3 * kLine + kN), kY);
+  const std::size_t line = FirstInALine(storage);
+  const std::vector<Search<T>> searches = Searches<T>();
+  for (const Integer start : {Integer{0}, kLine - 1}) {
+    const auto sequence =
+        std::span(storage).subspan(line + static_cast<std::size_t>(kLine + start), kN);
+    for (Integer first = 0; first < kN; ++first) {
+      for (Integer second = first + 1; second < kN; ++second) {
+        std::fill(sequence.begin(), sequence.end(), T{0});
+        sequence[static_cast<std::size_t>(first)] = kX;
+        sequence[static_cast<std::size_t>(second)] = kY;
+        const std::span<const T> arr = sequence;
+        for (const auto& [x, y] :
+             {std::pair<Integer, Integer>{kX, kY}, {kY, kX}, {kX, kX}, {kY, kY}}) {
+          const Integer want = x == y ? MaxInt : second - first;
+          for (const Search<T>& search : searches) {
+            ASSERT_EQ(search.run(arr, kN, x, y), want)
+                << search.name << ", start " << start << ", x at " << first << ", y at " << second
+                << ", x = " << x << ", y = " << y;
+          }
+        }
+        sequence[static_cast<std::size_t>(second)] = kX;
+        for (const Search<T>& search : searches) {
+          ASSERT_EQ(search.run(arr, kN, kX, kX), second - first)
+              << search.name << ", start " << start << ", x at " << first << " and " << second;
+        }
+      }
+    }
+  }
+}
+
+// Random sequences of runs of x and of y with gaps between their positions drawn up to 3, 8, 24
+// or 80 positions, so that the nearest pair inside a vector's span of positions lies at every
+// distance, behind runs of one value, and across spans; with x equal to y now and then. Each
+// search must give the oracle's answer.
+TYPED_TEST(ScanWidths, MatchesTheOracleOnRunsWithGaps) {
+  using T = TypeParam;
+  constexpr T kX = 3;
+  constexpr T kY = 6;
+  std::mt19937_64 rng(20270103);
+  auto uniform = [&rng](Integer low, Integer high) {
+    return std::uniform_int_distribution<Integer>(low, high)(rng);
+  };
+  const std::vector<Search<T>> searches = Searches<T>();
+  int mismatches = 0;
+  for (int round = 0; round < 3000 && mismatches < 10; ++round) {
+    const Integer length = uniform(2, round % 50 == 0 ? 1200 : 200);
+    const Integer widest =
+        std::array<Integer, 4>{3, 8, 24, 80}[static_cast<std::size_t>(round % 4)];
+    const auto offset = static_cast<std::size_t>(uniform(0, 64 / sizeof(T) - 1));
+    std::vector<T> storage(offset + static_cast<std::size_t>(length), T{0});
+    const std::span<T> sequence = std::span(storage).subspan(offset);
+    T value = kX;
+    for (Integer pos = uniform(0, widest - 1); pos < length; pos += uniform(1, widest)) {
+      if (uniform(0, 2) == 0) value = value == kX ? kY : kX;
+      sequence[static_cast<std::size_t>(pos)] = value;
+    }
+    const std::span<const T> arr = sequence;
+    const Integer x = uniform(0, 3) == 0 ? Integer{kY} : Integer{kX};
+    const Integer y = uniform(0, 3) == 0 ? x : Integer{kX} + Integer{kY} - x;
+    const Integer want = mindist_test::OracleMinDistOf(arr, length, x, y);
+    for (const Search<T>& search : searches) {
+      const Integer got = search.run(arr, length, x, y);
+      if (got != want) {
+        ++mismatches;
+        ADD_FAILURE() << search.name << ": " << Describe(arr, length, x, y) << " returned " << got
+                      << ", oracle says " << want;
+      }
+    }
+  }
+}
+
 // Sequences against an inaccessible page (guarded_memory.hpp), ending right before one or starting
 // right after one: a read outside the sequence stops the test process.
 TYPED_TEST(Widths, ReadsNothingOutsideTheSequence) {

@@ -1,13 +1,16 @@
 // The pair-by-pair scan of the vector kernels, written once for any instruction set's primitives
 // (primitives.hpp says what they are and how a kernel file instantiates this).
 //
-// Positions holding x or y are taken a batch at a time, in order. The positions between two of them
-// hold neither value, so each one's nearest partner is a later one of the same batch or lies beyond
-// the batch's last position. One backward pass over every position beyond the last finds the first
-// of them holding each partner value the batch needs (x, y or both); the batch is then walked
-// backwards, each position taking the nearest partner seen so far, which is the nearer of that
-// first one and its later batch-mates. So every later position is still compared with each batch
-// position's partner, but one load serves the whole batch.
+// Positions holding x or y are taken a batch at a time, in order, as pieces: 64 bytes of positions
+// (one vector or more) from one holding x or y, loaded once and compared with both values, kept as
+// two lane masks. The positions between two pieces hold neither value, so each position's nearest
+// partner is a later one of its own piece, of a later piece of the batch, or lies beyond the
+// batch's last piece. One backward pass over every position beyond the last piece finds the first
+// of them holding each partner value the batch needs (x, y or both); the pieces are then taken
+// backwards, each resolved on its masks: the last x and the last y of a piece take the nearest
+// partner seen after it, and the pairs inside it are measured by shifting one mask onto the other.
+// So every later position is still compared with each batch position's partner, but one load serves
+// the whole batch, and the work per batch is per vector rather than per position.
 #ifndef MINDIST_GENERIC_PAIR_SCAN_HPP_
 #define MINDIST_GENERIC_PAIR_SCAN_HPP_
 
@@ -26,48 +29,159 @@
 
 namespace mindist::internal::generic {
 
-// Up to kSize positions holding x or y, in increasing order. `pos` is written below `count` before
-// it is read, so it is left uninitialised: clearing it would add kSize stores to every batch. Plain
-// scalar code, compiled for the baseline wherever a copy of it is kept.
-template <int kSize>
-struct Batch {  // NOLINT(cppcoreguidelines-pro-type-member-init)
-  static_assert(kSize > 0 && kSize < 64);
-  Integer pos[static_cast<std::size_t>(kSize)];
-  int count = 0;
-  std::uint64_t holds_x = 0;  // bit t: pos[t] holds x (else y)
+// The positions [start, start + kPieceLanes) of a sequence, or up to its end, as lane masks: bit k
+// of `x` (of `y`) is set where position start + k holds x (y). With x equal to y both are the same.
+struct Piece {
+  Integer start;
+  std::uint64_t x;
+  std::uint64_t y;
+};
 
-  [[nodiscard, gnu::always_inline]] bool Full() const noexcept { return count == kSize; }
-  [[gnu::always_inline]] void Add(Integer at, bool is_x) noexcept {
-    pos[count] = at;
-    holds_x |= (is_x ? std::uint64_t{1} : 0) << count;
+// The carries into each bit of `a + b`: with `a` the positions not holding one value and `b` those
+// holding the other, bit k is set where the last of the two values before position k is the one
+// `b` marks (a carry starts at each of its positions and runs on until a position `a` lacks).
+[[nodiscard, gnu::always_inline]] inline std::uint64_t Carries(std::uint64_t a,
+                                                               std::uint64_t b) noexcept {
+  return (a + b) ^ a ^ b;
+}
+
+// The smaller of `min_dist` and the shortest distance inside one piece of kLanes positions from a
+// position marked in `x` to a later one marked in `y` or the other way round; with `same` (x equal
+// to y, so that the masks are equal), between two marked positions. The nearest pair is always two
+// marked positions with none between them, so after the distances up to kShort, tested for the
+// whole piece at once by shifting one mask onto the other, only the positions whose previous
+// marked one holds the other value are left to measure, fewer than kLanes / kShort of them.
+template <Integer kLanes>
+[[nodiscard, gnu::always_inline]] inline Integer NearestInPiece(std::uint64_t x, std::uint64_t y,
+                                                                bool same,
+                                                                Integer min_dist) noexcept {
+  constexpr Integer kShort = std::min<Integer>(4, kLanes - 1);
+  if (x == 0 || y == 0) return min_dist;
+  // Distances from here on cannot lower min_dist.
+  const Integer farthest = std::min(min_dist, kLanes);
+  for (Integer d = 1; d <= kShort && d < farthest; ++d) {
+    if (((x << d) & y) != 0 || ((y << d) & x) != 0) return d;
+  }
+  if (farthest <= kShort + 1) return min_dist;
+  const std::uint64_t marked = x | y;
+  std::uint64_t changes =
+      same ? marked & (marked - 1) : (y & Carries(~y, x)) | (x & Carries(~x, y));
+  for (; changes != 0; changes &= changes - 1) {
+    const int at = std::countr_zero(changes);
+    const std::uint64_t before = marked & ((std::uint64_t{1} << at) - 1);
+    min_dist = std::min<Integer>(min_dist, at - (63 - std::countl_zero(before)));
+  }
+  return min_dist;
+}
+
+// Up to kSize positions holding x or y, in increasing order, as the pieces that hold them (each
+// piece at least one); a single piece may hold more. Positions between the pieces hold neither
+// value. `pieces` is written below `count` before it is read, so it is left uninitialised:
+// clearing it would add stores to every batch. Plain scalar code, compiled for the baseline
+// wherever a copy of it is kept.
+template <int kSize, Integer kLanes>
+struct Batch {  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  static_assert(kSize > 0 && kSize <= 64);
+  Piece pieces[static_cast<std::size_t>(kSize)];
+  int count = 0;
+  int positions = 0;
+  std::uint64_t xs = 0;  // the union of the pieces' masks
+  std::uint64_t ys = 0;
+
+  [[nodiscard, gnu::always_inline]] static int Positions(const Piece& piece) noexcept {
+    return std::popcount(piece.x | piece.y);
+  }
+  // Whether `piece` fits with the positions taken so far.
+  [[nodiscard, gnu::always_inline]] bool Takes(const Piece& piece) const noexcept {
+    return positions + Positions(piece) <= kSize;
+  }
+  [[gnu::always_inline]] void Add(const Piece& piece) noexcept {
+    pieces[count] = piece;
     ++count;
+    positions += Positions(piece);
+    xs |= piece.x;
+    ys |= piece.y;
   }
   // Whether some position's partner is x (it holds y), and whether some position's is y.
-  [[nodiscard, gnu::always_inline]] bool NeedsX() const noexcept {
-    return holds_x != (std::uint64_t{1} << count) - 1;
+  [[nodiscard, gnu::always_inline]] bool NeedsX(bool same) const noexcept {
+    return ys != 0 && !same;
   }
-  [[nodiscard, gnu::always_inline]] bool NeedsY() const noexcept { return holds_x != 0; }
-  // The first position after the batch's last.
-  [[nodiscard, gnu::always_inline]] Integer Beyond() const noexcept { return pos[count - 1] + 1; }
+  [[nodiscard, gnu::always_inline]] bool NeedsY() const noexcept { return xs != 0; }
+  // The first position after the last piece, `n` at most.
+  [[nodiscard, gnu::always_inline]] Integer Beyond(Integer n) const noexcept {
+    return std::min(pieces[count - 1].start + kLanes, n);
+  }
 
   // The smaller of `min_dist` and the distance from each position to its nearest later partner,
   // where `first_x` and `first_y` are the first x and y beyond the batch, `n` where there is none;
-  // with a single partner value needed, the other one is never asked for.
+  // with a single partner value needed, the other one is never asked for. The pieces are taken
+  // backwards: the nearest partner after a piece of its last x is the first y seen after it, and
+  // of its last y the first x; the pairs inside the piece are measured on its masks.
   [[nodiscard, gnu::always_inline]] Integer Nearest(Integer min_dist, Integer first_x,
-                                                    Integer first_y, Integer n, Integer x,
-                                                    Integer y) const noexcept {
+                                                    Integer first_y, Integer n,
+                                                    bool same) const noexcept {
     Integer next_x = first_x;
     Integer next_y = first_y;
     for (int t = count - 1; t >= 0; --t) {
-      const bool is_x = ((holds_x >> t) & 1U) != 0;
-      const Integer nearest = is_x ? next_y : next_x;
-      if (nearest < n) min_dist = std::min(min_dist, nearest - pos[t]);
-      next_x = is_x ? pos[t] : next_x;
-      next_y = is_x && x != y ? next_y : pos[t];
+      const Piece& piece = pieces[t];
+      const Integer last_x = piece.start + 63 - std::countl_zero(piece.x);
+      const Integer last_y = piece.start + 63 - std::countl_zero(piece.y);
+      if (piece.x != 0 && next_y < n) min_dist = std::min(min_dist, next_y - last_x);
+      if (piece.y != 0 && next_x < n) min_dist = std::min(min_dist, next_x - last_y);
+      min_dist = NearestInPiece<kLanes>(piece.x, piece.y, same, min_dist);
+      next_x = piece.x != 0 ? piece.start + std::countr_zero(piece.x) : next_x;
+      next_y = piece.y != 0 ? piece.start + std::countr_zero(piece.y) : next_y;
     }
     return min_dist;
   }
 };
+
+// The positions a piece spans: 64 bytes of them, a vector's worth or more (two AVX2 vectors, four
+// of 128 bits), so that the per-piece work is shared by as many positions on every kernel.
+template <class P>
+inline constexpr Integer kPieceLanes =
+    std::max<Integer>(P::kLanes, 64 / static_cast<Integer>(sizeof(typename P::Element)));
+
+// The lane masks of x and y of the vector from `at`, shifted to bit `shift` on, added to `piece`.
+template <class P>
+[[MINDIST_KERNEL_ATTRIBUTES]] inline void AddVector(Piece& piece, const typename P::Element* at,
+                                                    Integer shift, typename P::Vector all_x,
+                                                    typename P::Vector all_y) noexcept {
+  const typename P::Vector values = P::Load(at);
+  piece.x |= std::uint64_t{P::Lanes(P::Mark(values, all_x))} << shift;
+  piece.y |= std::uint64_t{P::Lanes(P::Mark(values, all_y))} << shift;
+}
+
+// The piece from `start`, which holds x or y, up to kPieceLanes positions or the end `n`: whole
+// vectors where there are enough positions, the rest with a partial load or one by one.
+template <class P>
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Piece PieceAt(
+    const typename P::Element* arr, Integer start, Integer n, typename P::Element x,
+    typename P::Element y, typename P::Vector all_x, typename P::Vector all_y) noexcept {
+  constexpr Integer kLanes = P::kLanes;
+  Piece piece{start, 0, 0};
+  if (n - start >= kPieceLanes<P>) {
+#pragma GCC unroll 8
+    for (Integer k = 0; k < kPieceLanes<P>; k += kLanes) {
+      AddVector<P>(piece, arr + start + k, k, all_x, all_y);
+    }
+    return piece;
+  }
+  Integer k = 0;
+  for (; k + kLanes <= n - start; k += kLanes)
+    AddVector<P>(piece, arr + start + k, k, all_x, all_y);
+  if constexpr (P::kPartialLoads) {
+    piece.x |= std::uint64_t{P::PartialLanes(arr + start + k, n - start - k, all_x)} << k;
+    piece.y |= std::uint64_t{P::PartialLanes(arr + start + k, n - start - k, all_y)} << k;
+  } else {
+    for (; k < n - start; ++k) {
+      const typename P::Element value = Read(arr, start + k);
+      piece.x |= (value == x ? std::uint64_t{1} : 0) << k;
+      piece.y |= (value == y ? std::uint64_t{1} : 0) << k;
+    }
+  }
+  return piece;
+}
 
 // The first positions in [lo, hi) holding `a` and `b`, each `hi` where there is none.
 struct Firsts {
@@ -223,12 +337,18 @@ template <class P>  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   return hi;
 }
 
-// The earlier positions a batch takes by default. With AVX2 and AVX-512, batches of 32 ran about 4
-// times as fast as batches of 8 at 16384 alternating 64-bit values (bench/search_bench, on the
-// AVX-512 x86-64 machine of doc/performance.md); other kernels use the same size.
+// The earlier positions a batch takes by default, on every kernel: 32, which
+// bench/instructions.sh's floor of instructions per pair allows for (at least one instruction per
+// vector of later positions and pass, four 64-bit positions to an AVX2 vector). Larger batches
+// share each load among more earlier positions: with 64, the scan of 4096 alternating 64-bit values
+// ran 1.7 times as fast on AVX-512 (bench/search_bench, on the AVX-512 x86-64 machine of
+// doc/performance.md).
 inline constexpr int kBatchPositions = 32;
 
 // minDist's scan of the whole of `arr` (a Scan, kernels.hpp), with batches of kBatch positions.
+// A batch is gathered a vector at a time from each next position holding x or y: each piece's two
+// lane masks compare all its positions with both values, so the later positions inside the batch
+// are compared with every partner value there.
 template <class P, int kBatch = kBatchPositions>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Integer PairScan(
     std::span<const typename P::Element> arr, typename P::Element x,
@@ -236,20 +356,28 @@ template <class P, int kBatch = kBatchPositions>
   [[maybe_unused]] const ReadableRange range(P::kName, arr);
   const typename P::Element* const data = arr.data();
   const auto n = static_cast<Integer>(arr.size());
+  const bool same = x == y;
+  const typename P::Vector all_x = P::Splat(x);
+  const typename P::Vector all_y = P::Splat(y);
   Integer min_dist = MaxInt;
   // The last position has no later one, so earlier positions stop before it.
-  Integer next = NextMatch<P>(data, 0, n - 1, x, y);
-  while (next < n - 1) {
-    Batch<kBatch> batch;
-    for (; !batch.Full() && next < n - 1; next = NextMatch<P>(data, next + 1, n - 1, x, y)) {
-      batch.Add(next, Read(data, next) == x);
-    }
+  Integer start = NextMatch<P>(data, 0, n - 1, x, y);
+  Piece piece{};
+  if (start < n - 1) piece = PieceAt<P>(data, start, n, x, y, all_x, all_y);
+  while (start < n - 1) {
+    Batch<kBatch, kPieceLanes<P>> batch;
+    do {
+      batch.Add(piece);
+      start = NextMatch<P>(data, piece.start + kPieceLanes<P>, n - 1, x, y);
+      if (start < n - 1) piece = PieceAt<P>(data, start, n, x, y, all_x, all_y);
+    } while (start < n - 1 && batch.Takes(piece));
     // With a single partner value, both fields hold its first position.
-    const Firsts first =
-        batch.NeedsX() && batch.NeedsY() && x != y
-            ? FirstOf<P, true>(data, batch.Beyond(), n, x, y)
-            : FirstOf<P, false>(data, batch.Beyond(), n, batch.NeedsX() ? x : y, 0);
-    min_dist = batch.Nearest(min_dist, first.a, first.b, n, x, y);
+    const Integer beyond = batch.Beyond(n);
+    const Firsts first = beyond == n ? Firsts{n, n}
+                         : batch.NeedsX(same) && batch.NeedsY()
+                             ? FirstOf<P, true>(data, beyond, n, x, y)
+                             : FirstOf<P, false>(data, beyond, n, batch.NeedsX(same) ? x : y, 0);
+    min_dist = batch.Nearest(min_dist, first.a, first.b, n, same);
   }
   return min_dist;
 }
