@@ -51,24 +51,22 @@ constexpr Bytes LaneBits(std::index_sequence<kLane...> /*lanes*/) {
 template <std::size_t kWidth>
 constexpr Bytes kLaneBits = LaneBits<kWidth>(std::make_index_sequence<16>());
 
-// The control of vec_perm that narrows two loaded vectors of compare results `a` and `b`, of
-// kWidth-byte lanes, to one of lanes half as wide with the positions in order: byte i of the
-// result takes a byte of the lane of position i / (kWidth / 2) of the two (a's, then b's).
+// Where the compare results of loaded vectors of `width`-byte lanes, packed to bytes by vec_pack,
+// leave position i of each 16: at byte i ^ (8 / width), since each loaded vector's halves come
+// swapped and packing keeps a vector's lanes together. The control of vec_perm that puts a vector
+// of such bytes (of kWidth > 1) back in order within each doubleword.
 template <std::size_t kWidth, std::size_t... kByte>
-constexpr Bytes Narrowing(std::index_sequence<kByte...> /*bytes*/) {
-  constexpr std::size_t kHalf = kWidth / 2;
-  constexpr std::size_t kLanes = 16 / kWidth;
-  return Bytes{static_cast<unsigned char>(
-      16 * (kByte / kHalf / kLanes) + LaneByte(kWidth, kByte / kHalf % kLanes) + kByte % kHalf)...};
+constexpr Bytes Unswap(std::index_sequence<kByte...> /*bytes*/) {
+  return Bytes{static_cast<unsigned char>(kByte ^ (8 / kWidth))...};
 }
 template <std::size_t kWidth>
-constexpr Bytes kNarrowing = Narrowing<kWidth>(std::make_index_sequence<16>());
+constexpr Bytes kUnswap = Unswap<kWidth>(std::make_index_sequence<16>());
 
 // The control of vec_perm that orders the 64-bit mask of a block from the bytes vgbbd made of it
 // (see BlockMask), into the register's bytes 8 to 15, its first doubleword: byte m of the mask
 // (positions 8m to 8m + 7) is byte 8d + m / 2 of the transposed vector, where d is the doubleword
-// of byte vector m / 2 that holds them. The byte vectors of one-byte lanes are the loaded vectors
-// themselves, with their halves swapped; all others hold their positions in order.
+// of byte vector m / 2 that holds them: its second for an even m where the doublewords come
+// swapped, as for one-byte lanes, whose compare results are not packed (Unswap).
 template <std::size_t kWidth, std::size_t... kByte>
 constexpr Bytes MaskOrder(std::index_sequence<kByte...> /*bytes*/) {
   constexpr std::size_t kSwapped = kWidth == 1 ? 1 : 0;
@@ -109,38 +107,22 @@ struct Vsx : vector_extension::Lanewise<E> {
   }
 
   // The mask of where `value` stands in the 64 positions of `values`. The compare results are
-  // narrowed to four vectors of bytes: the first step by a permutation that also puts the
-  // positions in order, the rest by vec_pack (PackToFour). Bit k of each byte is then taken from
-  // byte vector k (three selects), and vgbbd transposes each doubleword's 8 by 8 bits, so that
-  // byte 8d + k of the result holds the bits of byte vector k's doubleword d; one permutation
+  // packed to four vectors of bytes (PackToFour), and bit k of each byte is taken from byte vector
+  // k (three selects); one permutation puts each doubleword's bytes in the order of their
+  // positions (Unswap), and vgbbd transposes each doubleword's 8 by 8 bits, so that byte 8d + k
+  // of the result holds the bits of byte vector k's doubleword d, in order; one permutation more
   // orders those eight bytes into the mask.
   [[MINDIST_KERNEL_ATTRIBUTES]] static std::uint64_t BlockMask(
       const Vector (&values)[static_cast<std::size_t>(64 / kLanes)], Vector value) noexcept {
-    constexpr auto kVectors = static_cast<std::size_t>(64 / kLanes);
     __vector __bool char bytes[4];
-    Hit hits[kVectors];
-#pragma GCC unroll 32
-    for (std::size_t v = 0; v < kVectors; ++v)
-      hits[v] = vector_extension::Lanewise<E>::Mark(values[v], value);
-    if constexpr (sizeof(E) == 1) {
-      vector_extension::PackToFour(hits, bytes);
-    } else {
-      using Narrow = decltype(vec_pack(hits[0], hits[1]));
-      Narrow narrowed[kVectors / 2];
-#pragma GCC unroll 16
-      for (std::size_t k = 0; k < kVectors / 2; ++k) {
-        narrowed[k] = reinterpret_cast<Narrow>(vec_perm(reinterpret_cast<Bytes>(hits[2 * k]),
-                                                        reinterpret_cast<Bytes>(hits[2 * k + 1]),
-                                                        kNarrowing<sizeof(E)>));
-      }
-      vector_extension::PackToFour(narrowed, bytes);
-    }
+    vector_extension::Lanewise<E>::BlockBytes(values, value, bytes);
     auto merged = reinterpret_cast<Bytes>(bytes[0]);
 #pragma GCC unroll 3
     for (std::size_t k = 1; k < 4; ++k) {
       merged = vec_sel(merged, reinterpret_cast<Bytes>(bytes[k]),
                        vec_splats(static_cast<unsigned char>(1U << k)));
     }
+    if constexpr (sizeof(E) > 1) merged = vec_perm(merged, merged, kUnswap<sizeof(E)>);
     const Bytes transposed = vec_gb(merged);
     const auto mask = reinterpret_cast<__vector unsigned long long>(
         vec_perm(transposed, transposed, kMaskOrder<sizeof(E)>));
