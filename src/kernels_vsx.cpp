@@ -87,10 +87,17 @@ struct Vsx : vector_extension::Lanewise<E> {
   static constexpr bool kPartialLoads = false;  // POWER8 has no length-limited load
 
   // The 16 bytes from `at` by one lxvd2x, its halves swapped (LaneByte): the compares and joins
-  // take lanes in any order, and the masks below put them back in memory order.
+  // take lanes in any order, and the masks below put them back in memory order. Written as the
+  // instruction itself with a memory operand, so that the compiler addresses it as it does any
+  // load, from one base and offsets it keeps in registers (vec_xl_be leaves it an address computed
+  // for every load, vec_xl adds a swap to every load).
   [[MINDIST_KERNEL_ATTRIBUTES]] static Vector Load(const E* at) noexcept {
-    return reinterpret_cast<Vector>(
-        vec_xl_be(0L, reinterpret_cast<const long long*>(Whole<sizeof(Vector)>(at))));
+    using Doublewords = __vector signed long long;
+    Doublewords loaded;
+    asm("lxvd2x %x0,%y1"
+        : "=wa"(loaded)
+        : "Z"(*reinterpret_cast<const Doublewords*>(Whole<sizeof(Vector)>(at))));
+    return reinterpret_cast<Vector>(loaded);
   }
 
   [[MINDIST_KERNEL_ATTRIBUTES]] static bool Any(Hit hit) noexcept {
