@@ -75,30 +75,34 @@ struct S390xVx : vector_extension::Lanewise<E> {
   }
 
   // The mask of where `value` stands in the 64 positions of `values`: the compare results packed
-  // to four vectors of bytes, in order, and each one's lanes taken as those of bytes.
+  // to four vectors of bytes, in order, and each one's lanes gathered into two bytes by a
+  // carry-less multiplication (vec_gfmsum, VGFMF). With one bit kept in each byte, word w of a
+  // vector holds its positions 4w + j at bits 24 - 8j; multiplied by the sum of 2^(9i), or of
+  // 2^(4 + 9i) for an odd word, position 4w + j lands at bit 24 + j, or 28 + j, and every other
+  // product bit away from bits 24 to 31. The two products of a doubleword are added (XOR) into
+  // it, so its byte 4 (bits 24 to 31, big-endian) holds the bits of its eight positions, in order.
+  // Two permutations take those bytes of the four vectors, and a third orders them into the mask.
   [[MINDIST_KERNEL_ATTRIBUTES]] static std::uint64_t BlockMask(
       const Vector (&values)[static_cast<std::size_t>(64 / kLanes)], Vector value) noexcept {
     __vector __bool char bytes[4];
     vector_extension::Lanewise<E>::BlockBytes(values, value, bytes);
-    // Each byte keeps the bit of its place in its eight, and each four of them are added into a
-    // word: for vector k, word 0 holds the bits of its positions 0-3, word 1 of 4-7, and so on.
-    // The four vectors' words, shifted to byte k of each word, are added alike; the words' pairs
-    // then into doublewords, so that byte k of the first holds vector k's positions 0-7 and of
-    // the second its positions 8-15. One permutation interleaves them into the mask.
-    const Bytes kBits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    const auto zero = vec_splats(static_cast<unsigned char>(0));
-    __vector unsigned int words = vec_sum4(reinterpret_cast<Bytes>(bytes[0]) & kBits, zero);
-#pragma GCC unroll 3
-    for (unsigned k = 1; k < 4; ++k) {
-      words |= vec_sum4(reinterpret_cast<Bytes>(bytes[k]) & kBits, zero) << vec_splats(8 * k);
+    const auto one = vec_splats(static_cast<unsigned char>(1));
+    const __vector unsigned int kGather = {0x08040201U, 0x80402010U, 0x08040201U, 0x80402010U};
+    Bytes gathered[4];
+#pragma GCC unroll 4
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto kept =
+          reinterpret_cast<__vector unsigned int>(reinterpret_cast<Bytes>(bytes[k]) & one);
+      gathered[k] = reinterpret_cast<Bytes>(vec_gfmsum(kept, kGather));
     }
-    const auto halves = reinterpret_cast<Bytes>(vec_sum2(words, vec_splats(0U)));
-    // The mask's byte m (from its low end), in the register's byte 7 - m: vector m / 2's positions
-    // 0-7 (the first doubleword's byte m / 2 from its low end, register byte 7 - m / 2) for an
-    // even m, its positions 8-15 (register byte 15 - m / 2) for an odd one.
-    const Bytes kInterleave = {12, 4, 13, 5, 14, 6, 15, 7, 0, 0, 0, 0, 0, 0, 0, 0};
-    const auto mask =
-        reinterpret_cast<__vector unsigned long long>(vec_perm(halves, halves, kInterleave));
+    // Mask byte b (positions 8b to 8b + 7) is byte 4 + 8 (b % 2) of vector b / 2; bytes 0 to 3 of
+    // `low` are mask bytes 0 to 3, of `high` 4 to 7, and the mask's byte b is the register's
+    // byte 7 - b.
+    const Bytes kPairs = {4, 12, 20, 28, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes low = vec_perm(gathered[0], gathered[1], kPairs);
+    const Bytes high = vec_perm(gathered[2], gathered[3], kPairs);
+    const Bytes kOrder = {19, 18, 17, 16, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto mask = reinterpret_cast<__vector unsigned long long>(vec_perm(low, high, kOrder));
     return vec_extract(mask, 0);
   }
 };

@@ -1,7 +1,7 @@
 // The VSX kernel for ppc64el: 16 bytes of positions to a 128-bit vector (two of 64 bits, 16 of 8).
 // The primitives below and the one line after them that makes the kernel are all this file adds
 // to the generic scans (generic/). Debian's ppc64el baseline is POWER8, which has VSX and the
-// instructions used here (the 64-bit compares, vbpermq), so the whole file is built for the
+// instructions used here (the 64-bit compares, vbpermq, vgbbd), so the whole file is built for the
 // baseline, as the rest of the library is, and the kernel needs no CPU check.
 #include <altivec.h>
 
@@ -31,12 +31,17 @@ namespace {
 
 using Bytes = __vector unsigned char;
 
+// Where this kernel's loads put position k of a vector of `width`-byte lanes: the first of its
+// bytes, counted from the register's low end as little-endian POWER numbers them. A load reads the
+// two doublewords of memory as big-endian element numbers name them (lxvd2x alone, without the
+// swap that would give little-endian order), so the register's two halves come swapped.
+constexpr std::size_t LaneByte(std::size_t width, std::size_t k) { return (k * width + 8) % 16; }
+
 // The bit number (counted from the register's most significant bit, as vbpermq counts) of one
-// byte of lane k of a vector of `width`-byte lanes, for vbpermq to gather lane k's bit into bit k
-// of its result; 128, which gathers a zero, past the last lane. On little-endian POWER lane k's
-// first byte is byte 15 - k * width from the top.
+// byte of position k of a loaded vector of `width`-byte lanes, for vbpermq to gather position k's
+// bit into bit k of its result; 128, which gathers a zero, past the last lane.
 constexpr unsigned char LaneBit(std::size_t width, std::size_t k) {
-  return static_cast<unsigned char>(k < 16 / width ? (15 - k * width) * 8 : 128);
+  return static_cast<unsigned char>(k < 16 / width ? (15 - LaneByte(width, k)) * 8 : 128);
 }
 template <std::size_t kWidth, std::size_t... kLane>
 constexpr Bytes LaneBits(std::index_sequence<kLane...> /*lanes*/) {
@@ -45,6 +50,31 @@ constexpr Bytes LaneBits(std::index_sequence<kLane...> /*lanes*/) {
 // The bit numbers of every lane of a vector of kWidth-byte lanes.
 template <std::size_t kWidth>
 constexpr Bytes kLaneBits = LaneBits<kWidth>(std::make_index_sequence<16>());
+
+// Where the compare results of loaded vectors of `width`-byte lanes, packed to bytes by vec_pack,
+// leave position i of each 16: at byte i ^ (8 / width), since each loaded vector's halves come
+// swapped and packing keeps a vector's lanes together. The control of vec_perm that puts a vector
+// of such bytes (of kWidth > 1) back in order within each doubleword.
+template <std::size_t kWidth, std::size_t... kByte>
+constexpr Bytes Unswap(std::index_sequence<kByte...> /*bytes*/) {
+  return Bytes{static_cast<unsigned char>(kByte ^ (8 / kWidth))...};
+}
+template <std::size_t kWidth>
+constexpr Bytes kUnswap = Unswap<kWidth>(std::make_index_sequence<16>());
+
+// The control of vec_perm that orders the 64-bit mask of a block from the bytes vgbbd made of it
+// (see BlockMask), into the register's bytes 8 to 15, its first doubleword: byte m of the mask
+// (positions 8m to 8m + 7) is byte 8d + m / 2 of the transposed vector, where d is the doubleword
+// of byte vector m / 2 that holds them: its second for an even m where the doublewords come
+// swapped, as for one-byte lanes, whose compare results are not packed (Unswap).
+template <std::size_t kWidth, std::size_t... kByte>
+constexpr Bytes MaskOrder(std::index_sequence<kByte...> /*bytes*/) {
+  constexpr std::size_t kSwapped = kWidth == 1 ? 1 : 0;
+  return Bytes{static_cast<unsigned char>(
+      kByte < 8 ? 0 : 8 * ((kByte - 8) % 2 ^ kSwapped) + (kByte - 8) / 2)...};
+}
+template <std::size_t kWidth>
+constexpr Bytes kMaskOrder = MaskOrder<kWidth>(std::make_index_sequence<16>());
 
 // The primitives for elements of type E, 16 / sizeof(E) to a vector.
 template <class E>
@@ -55,6 +85,20 @@ struct Vsx : vector_extension::Lanewise<E> {
   using vector_extension::Lanewise<E>::kLanes;
   static constexpr const char* kName = "vsx";
   static constexpr bool kPartialLoads = false;  // POWER8 has no length-limited load
+
+  // The 16 bytes from `at` by one lxvd2x, its halves swapped (LaneByte): the compares and joins
+  // take lanes in any order, and the masks below put them back in memory order. Written as the
+  // instruction itself with a memory operand, so that the compiler addresses it as it does any
+  // load, from one base and offsets it keeps in registers (vec_xl_be leaves it an address computed
+  // for every load, vec_xl adds a swap to every load).
+  [[MINDIST_KERNEL_ATTRIBUTES]] static Vector Load(const E* at) noexcept {
+    using Doublewords = __vector signed long long;
+    Doublewords loaded;
+    asm("lxvd2x %x0,%y1"
+        : "=wa"(loaded)
+        : "Z"(*reinterpret_cast<const Doublewords*>(Whole<sizeof(Vector)>(at))));
+    return reinterpret_cast<Vector>(loaded);
+  }
 
   [[MINDIST_KERNEL_ATTRIBUTES]] static bool Any(Hit hit) noexcept {
     return vec_any_ne(reinterpret_cast<Bytes>(hit), vec_splats(static_cast<unsigned char>(0))) != 0;
@@ -69,18 +113,27 @@ struct Vsx : vector_extension::Lanewise<E> {
     return Gather(reinterpret_cast<Bytes>(hit), kLaneBits<sizeof(E)>);
   }
 
-  // The mask of where `value` stands in the 64 positions of `values`: the compare results packed
-  // to four vectors of bytes, in order, and each byte's bit gathered.
+  // The mask of where `value` stands in the 64 positions of `values`. The compare results are
+  // packed to four vectors of bytes (PackToFour), and bit k of each byte is taken from byte vector
+  // k (three selects); one permutation puts each doubleword's bytes in the order of their
+  // positions (Unswap), and vgbbd transposes each doubleword's 8 by 8 bits, so that byte 8d + k
+  // of the result holds the bits of byte vector k's doubleword d, in order; one permutation more
+  // orders those eight bytes into the mask.
   [[MINDIST_KERNEL_ATTRIBUTES]] static std::uint64_t BlockMask(
       const Vector (&values)[static_cast<std::size_t>(64 / kLanes)], Vector value) noexcept {
     __vector __bool char bytes[4];
     vector_extension::Lanewise<E>::BlockBytes(values, value, bytes);
-    std::uint64_t mask = 0;
-#pragma GCC unroll 4
-    for (std::size_t k = 0; k < 4; ++k) {
-      mask |= std::uint64_t{Gather(reinterpret_cast<Bytes>(bytes[k]), kLaneBits<1>)} << (16 * k);
+    auto merged = reinterpret_cast<Bytes>(bytes[0]);
+#pragma GCC unroll 3
+    for (std::size_t k = 1; k < 4; ++k) {
+      merged = vec_sel(merged, reinterpret_cast<Bytes>(bytes[k]),
+                       vec_splats(static_cast<unsigned char>(1U << k)));
     }
-    return mask;
+    if constexpr (sizeof(E) > 1) merged = vec_perm(merged, merged, kUnswap<sizeof(E)>);
+    const Bytes transposed = vec_gb(merged);
+    const auto mask = reinterpret_cast<__vector unsigned long long>(
+        vec_perm(transposed, transposed, kMaskOrder<sizeof(E)>));
+    return vec_extract(mask, 1);
   }
 };
 
