@@ -61,8 +61,10 @@ Integer Uniform(Random& rng, Integer low, Integer high) {
 // A random sequence of T with two values to search it for, in storage that starts it anywhere in
 // a 64-byte line. Dense sequences draw every element from two to four letters, x and y among them;
 // sparse ones hold x or y at about one position in 64 to 512 and a letter that is neither
-// elsewhere. Most are shorter than 200 elements, some up to 2000, past the vector kernels' blocks
-// and unrolled groups for every width; in one of four x == y. The letters include the type's
+// elsewhere; and one in four is made of runs of x, of y and of a letter that is neither, each of
+// 1 to 600 positions, so that the vector passes' blocks and groups of blocks hold one value alone.
+// Most are shorter than 200 elements, some up to 2000, past the vector kernels' blocks and
+// unrolled groups for every width; in one of four x == y. The letters include the type's
 // limits (and, for std::uint64_t, values above MaxInt, which match no query). With `any_query`, x
 // or y is sometimes a value T cannot hold.
 template <class T>
@@ -94,8 +96,19 @@ Drawn<T> Draw(Random& rng, bool any_query) {
   const Integer letters = Uniform(rng, 2, 4);
   const Integer one_in = Uniform(rng, 64, 512);
   const bool sparse = Uniform(rng, 0, 1) == 0;
+  const bool runs = Uniform(rng, 0, 3) == 0;
+  Integer run_left = 0;
+  T run_value = x;
   for (T& value : std::span(drawn.storage).subspan(offset)) {
-    if (sparse) {
+    if (runs) {
+      if (run_left == 0) {
+        run_left = Uniform(rng, 1, 600);
+        run_value =
+            std::array<T, 3>{x, y, kOtherLetters[0]}[static_cast<std::size_t>(Uniform(rng, 0, 2))];
+      }
+      --run_left;
+      value = run_value;
+    } else if (sparse) {
       const Integer roll = Uniform(rng, 0, one_in - 1);
       value = roll == 0 ? x : roll == 1 ? y : kOtherLetters[0];
     } else {
