@@ -97,84 +97,117 @@ template <class P>
   return {at, JoinAll<P, kVectors>(&xs[0]), JoinAll<P, kVectors>(&ys[0])};
 }
 
-// The mask of `value` in the block `b` of `group`, its vectors loaded again: where a group is
-// resolved, which is seldom, that is cheaper than keeping them in registers for every group.
+// The mask of `value` in the block `b` of the group from `start`, its vectors loaded again: where a
+// group is resolved, which is seldom, that is cheaper than keeping them in registers for every
+// group.
 template <class P>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline one_pass::Mask MaskOf(
-    const Group<P>& group, std::size_t b, typename P::Vector value) noexcept {
+    const typename P::Element* start, std::size_t b, typename P::Vector value) noexcept {
   typename P::Vector values[Group<P>::kBlockVectors];
 #pragma GCC unroll 32
   for (std::size_t v = 0; v < Group<P>::kBlockVectors; ++v) {
-    values[v] =
-        P::Load(group.start + static_cast<Integer>(b * Group<P>::kBlockVectors + v) * P::kLanes);
+    values[v] = P::Load(start + static_cast<Integer>(b * Group<P>::kBlockVectors + v) * P::kLanes);
   }
   return P::BlockMask(values, value);
 }
 
-// Where the last (kLast) or first position of `value` in `group`, which holds it, is: from the
-// group's first position at `base`. Only the blocks up to that one are compared again.
+// Where the last (kLast) or first position of `value` in the group from `start`, which holds it,
+// is: from the group's first position at `base`. Only the blocks up to that one are compared
+// again.
 template <class P, bool kLast>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline std::uint64_t EndOf(
-    const Group<P>& group, std::uint64_t base, typename P::Vector value) noexcept {
+    const typename P::Element* start, std::uint64_t base, typename P::Vector value) noexcept {
   for (std::size_t i = 0;; ++i) {
     const std::size_t b = kLast ? Group<P>::kBlocks - 1 - i : i;
-    const one_pass::Mask mask = MaskOf<P>(group, b, value);
+    const one_pass::Mask mask = MaskOf<P>(start, b, value);
     if (mask == 0) continue;
     return base + 64 * b +
            (kLast ? one_pass::Highest(mask) : static_cast<unsigned>(std::countr_zero(mask)));
   }
 }
 
+// The last group that held one value alone, x (`x`) or y, whose last position of it the pass has
+// not noted yet: in a run of such groups only the last one's is needed, by the first group after
+// them that holds the other value, or at the end.
+template <class P>
+struct Unnoted {
+  const typename P::Element* start = nullptr;  // none while null
+  std::uint64_t base = 0;
+  bool x = false;
+};
+
+// Notes in `pass` the last position `unnoted` holds, if any.
+template <class P, class S>
+[[MINDIST_KERNEL_ATTRIBUTES]] inline void NoteLast(S& pass, Unnoted<P>& unnoted,
+                                                   typename P::Vector all_x,
+                                                   typename P::Vector all_y) noexcept {
+  if (unnoted.start == nullptr) return;
+  if (unnoted.x) {
+    pass.last_x = EndOf<P, true>(unnoted.start, unnoted.base, all_x);
+  } else {
+    pass.last_y = EndOf<P, true>(unnoted.start, unnoted.base, all_y);
+  }
+  unnoted.start = nullptr;
+}
+
 // Takes in `group`, whose first position is `base`, which holds x (kX) or y and not the other
-// value: the value's first position ends a pair begun at the other's last, and its last is kept.
-// Where the value was seen after the other's last position, that pair was nearer, and only a
-// piece's first position, if not yet seen, needs the first. (Not seen is the smallest Integer:
-// where neither value was, the first is taken in, and it is more than MaxInt away.)
+// value: the value's first position ends a pair begun at the other's last, and its last is left
+// in `unnoted`. Where the value was seen after the other's last position (always so when
+// `unnoted` holds this value), that pair was nearer, and only a piece's first position, if not
+// yet seen, needs the first. (Not seen is the smallest Integer: where neither value was, the
+// first is taken in, and it is more than MaxInt away.)
 template <class P, bool kX, class S>
-[[MINDIST_KERNEL_ATTRIBUTES]] inline void TakeOneValue(S& pass, const Group<P>& group,
-                                                       std::uint64_t base,
-                                                       typename P::Vector value) noexcept {
-  std::uint64_t& last_mine = kX ? pass.last_x : pass.last_y;
+[[MINDIST_KERNEL_ATTRIBUTES]] inline void TakeOneValue(S& pass, Unnoted<P>& unnoted,
+                                                       const Group<P>& group, std::uint64_t base,
+                                                       typename P::Vector all_x,
+                                                       typename P::Vector all_y) noexcept {
+  if (unnoted.x != kX) NoteLast(pass, unnoted, all_x, all_y);
+  const std::uint64_t last_mine = kX ? pass.last_x : pass.last_y;
   const std::uint64_t last_other = kX ? pass.last_y : pass.last_x;
-  bool first_wanted = static_cast<Integer>(last_mine) <= static_cast<Integer>(last_other);
+  bool first_wanted = unnoted.start == nullptr &&
+                      static_cast<Integer>(last_mine) <= static_cast<Integer>(last_other);
   if constexpr (one_pass::kIsPiece<S>) {
     first_wanted = first_wanted || (kX ? pass.first_x : pass.first_y) == one_pass::PiecePass::kNone;
   }
   if (first_wanted) {
-    const std::uint64_t first = EndOf<P, false>(group, base, value);
+    const std::uint64_t first = EndOf<P, false>(group.start, base, kX ? all_x : all_y);
     pass.min_dist = std::min(pass.min_dist, first - last_other);
     if constexpr (one_pass::kIsPiece<S>) {
       std::uint64_t& first_mine = kX ? pass.first_x : pass.first_y;
       first_mine = std::min(first_mine, first);
     }
   }
-  last_mine = EndOf<P, true>(group, base, value);
+  unnoted = {group.start, base, kX};
 }
 
 // Takes `group`, which holds x or y and whose first position is `base`, into `pass`, as
-// one_pass::Take would take its blocks one after the other. Once the smallest distance is 1, or
-// where the group holds only one of the values, only that value's first and last positions
-// matter, which the blocks at the group's ends give; only a group that holds both, before, is
-// taken block by block.
+// one_pass::Take would take its blocks one after the other, but for the last position that
+// `unnoted` may keep. Once the smallest distance is 1, or where the group holds only one of the
+// values, only that value's first and last positions matter, which the blocks at the group's ends
+// give; only a group that holds both, before, is taken block by block.
 template <class P, class S>
-[[MINDIST_KERNEL_ATTRIBUTES]] inline void TakeGroup(S& pass, const Group<P>& group,
-                                                    std::uint64_t base, typename P::Vector all_x,
+[[MINDIST_KERNEL_ATTRIBUTES]] inline void TakeGroup(S& pass, Unnoted<P>& unnoted,
+                                                    const Group<P>& group, std::uint64_t base,
+                                                    typename P::Vector all_x,
                                                     typename P::Vector all_y) noexcept {
   if (pass.min_dist <= 1) {
     // As in one_pass::Take: a piece's pass keeps the last positions, a search's nothing.
     if constexpr (one_pass::kIsPiece<S>) {
-      if (P::Any(group.xs)) pass.last_x = EndOf<P, true>(group, base, all_x);
-      if (P::Any(group.ys)) pass.last_y = EndOf<P, true>(group, base, all_y);
+      NoteLast(pass, unnoted, all_x, all_y);
+      if (P::Any(group.xs)) pass.last_x = EndOf<P, true>(group.start, base, all_x);
+      if (P::Any(group.ys)) pass.last_y = EndOf<P, true>(group.start, base, all_y);
     }
     return;
   }
   if (!P::Any(group.ys)) {
-    TakeOneValue<P, true>(pass, group, base, all_x);
+    TakeOneValue<P, true>(pass, unnoted, group, base, all_x, all_y);
   } else if (!P::Any(group.xs)) {
-    TakeOneValue<P, false>(pass, group, base, all_y);
+    TakeOneValue<P, false>(pass, unnoted, group, base, all_x, all_y);
   } else {
+    NoteLast(pass, unnoted, all_x, all_y);
     for (std::size_t b = 0; b < Group<P>::kBlocks; ++b) {
-      one_pass::Take(pass, base + 64 * b, MaskOf<P>(group, b, all_x), MaskOf<P>(group, b, all_y));
+      one_pass::Take(pass, base + 64 * b, MaskOf<P>(group.start, b, all_x),
+                     MaskOf<P>(group.start, b, all_y));
     }
   }
 }
@@ -198,11 +231,13 @@ template <class P, class S>
   if constexpr (kBlocks > 1) {
     // Groups of blocks, each first tested for either value.
     constexpr auto kGroup = kBlock * static_cast<Integer>(kBlocks);
+    Unnoted<P> unnoted;
     for (; pos + kGroup <= n; pos += kGroup) {
       const Group<P> group = TestGroup<P>(data + pos, all_x, all_y);
       if (!P::Any(P::Join(group.xs, group.ys))) continue;
-      TakeGroup<P>(pass, group, static_cast<std::uint64_t>(pos), all_x, all_y);
+      TakeGroup<P>(pass, unnoted, group, static_cast<std::uint64_t>(pos), all_x, all_y);
     }
+    NoteLast(pass, unnoted, all_x, all_y);
   }
   bool quiet = false;  // whether the last block held neither value
   for (; pos + kBlock <= n; pos += kBlock) {
