@@ -4,6 +4,7 @@
 #ifndef MINDIST_BENCH_INPUTS_HPP_
 #define MINDIST_BENCH_INPUTS_HPP_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -50,6 +51,14 @@ inline std::vector<Integer> NoMatch(Integer n) {
   return arr;
 }
 
+// x in the first half, y in the second: the one pair that counts is in the middle, and until then
+// a pass sees x alone.
+inline std::vector<Integer> AllXThenY(Integer n) {
+  std::vector<Integer> arr(static_cast<std::size_t>(n), kY);
+  std::fill(arr.begin(), arr.begin() + n / 2, kX);
+  return arr;
+}
+
 // An input by its name in the benchmarks' names and the function that makes it.
 struct Input {
   const char* name;
@@ -60,6 +69,10 @@ struct Input {
 inline constexpr std::array kOnePassInputs = {Input{"Random0to15", Random},
                                               Input{"WorstAlternating", Alternating},
                                               Input{"NoMatch", NoMatch}};
+
+// The inputs of the benchmarks of every element width's one pass: the one pass's, and x then y.
+inline constexpr std::array kWidthInputs = {kOnePassInputs[0], kOnePassInputs[1], kOnePassInputs[2],
+                                            Input{"AllXThenY", AllXThenY}};
 
 // The largest count of the one-pass benchmarks: 2^24, or 2^26 (512 MiB of Integers, slow to set
 // up) when the arguments have --mindist_largest, which is removed from them because Google

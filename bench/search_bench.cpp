@@ -160,9 +160,10 @@ void RegisterOnePass(Integer largest, const Contender& min_dist) {
 }
 
 // Each element width through the C++ templates, as a caller of the library runs them: the one
-// pass at 2^14 positions and at `largest`, each beside a plain read of the same bytes, and pair by
-// pair on 4096 alternating values. The sequences hold the same values as the Integer ones, in T.
-// Its loops over inputs, kernels and counts each register benchmarks, which reads best as one.
+// pass at 2^14 positions (and each kernel's there) and at `largest`, each beside a plain read of
+// the same bytes, and pair by pair on 4096 alternating values. The sequences hold the same values
+// as the Integer ones, in T. Its loops over inputs, kernels and counts each register benchmarks,
+// which reads best as one.
 template <class T>
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void RegisterWidth(const std::string& width, Integer largest) {
@@ -171,7 +172,7 @@ void RegisterWidth(const std::string& width, Integer largest) {
     for (std::size_t i = 0; i < arr.size(); ++i) arr[i] = static_cast<T>(values[i]);
     return arr;
   };
-  for (const Input& input : mindist_bench::kOnePassInputs) {
+  for (const Input& input : mindist_bench::kWidthInputs) {
     for (const Integer n : {Integer{1} << 14, largest}) {
       const std::string suffix = "_" + width + "/" + std::to_string(n);
       benchmark::RegisterBenchmark(
@@ -181,6 +182,22 @@ void RegisterWidth(const std::string& width, Integer largest) {
             for (auto _ : state) benchmark::DoNotOptimize(mindist::minDistOnePass(arr, n, kX, kY));
             state.SetBytesProcessed(state.iterations() * n * static_cast<Integer>(sizeof(T)));
           });
+      // Each kernel's one pass of this width, in cache.
+      for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+        if (!kernel.supported() || n != Integer{1} << 14) continue;
+        benchmark::RegisterBenchmark(
+            ("Width/" + std::string(input.name) + "/one_pass_" + std::data(kernel.name) + suffix)
+                .c_str(),
+            [make = input.make, narrowed, n,
+             one_pass = kernel.scans<T>().one_pass](benchmark::State& state) {
+              const std::vector<T> arr = narrowed(make(n));
+              for (auto _ : state) {
+                benchmark::DoNotOptimize(mindist::internal::MinDistWith<T>(
+                    one_pass, std::span<const T>(arr), n, kX, kY));
+              }
+              state.SetBytesProcessed(state.iterations() * n * static_cast<Integer>(sizeof(T)));
+            });
+      }
       if (!LiteralRunsHere()) continue;
       benchmark::RegisterBenchmark(
           ("Width/" + std::string(input.name) + "/read" + suffix).c_str(),

@@ -61,8 +61,10 @@ Integer Uniform(Random& rng, Integer low, Integer high) {
 // A random sequence of T with two values to search it for, in storage that starts it anywhere in
 // a 64-byte line. Dense sequences draw every element from two to four letters, x and y among them;
 // sparse ones hold x or y at about one position in 64 to 512 and a letter that is neither
-// elsewhere. Most are shorter than 200 elements, some up to 2000, past the vector kernels' blocks
-// and unrolled groups for every width; in one of four x == y. The letters include the type's
+// elsewhere; and one in four is made of runs of x, of y and of a letter that is neither, each of
+// 1 to 600 positions, so that the vector passes' blocks and groups of blocks hold one value alone.
+// Most are shorter than 200 elements, some up to 2000, past the vector kernels' blocks and
+// unrolled groups for every width; in one of four x == y. The letters include the type's
 // limits (and, for std::uint64_t, values above MaxInt, which match no query). With `any_query`, x
 // or y is sometimes a value T cannot hold.
 template <class T>
@@ -94,8 +96,19 @@ Drawn<T> Draw(Random& rng, bool any_query) {
   const Integer letters = Uniform(rng, 2, 4);
   const Integer one_in = Uniform(rng, 64, 512);
   const bool sparse = Uniform(rng, 0, 1) == 0;
+  const bool runs = Uniform(rng, 0, 3) == 0;
+  Integer run_left = 0;
+  T run_value = x;
   for (T& value : std::span(drawn.storage).subspan(offset)) {
-    if (sparse) {
+    if (runs) {
+      if (run_left == 0) {
+        run_left = Uniform(rng, 1, 600);
+        run_value =
+            std::array<T, 3>{x, y, kOtherLetters[0]}[static_cast<std::size_t>(Uniform(rng, 0, 2))];
+      }
+      --run_left;
+      value = run_value;
+    } else if (sparse) {
       const Integer roll = Uniform(rng, 0, one_in - 1);
       value = roll == 0 ? x : roll == 1 ? y : kOtherLetters[0];
     } else {
@@ -211,41 +224,83 @@ template <class T>
 class Pieces : public testing::Test {};
 TYPED_TEST_SUITE(Pieces, mindist_test::ElementTypes, mindist_test::TypeName);
 
-// Every kernel's pass over a piece, on random sequences of T: where x and y stand first and last,
-// and the smallest distance, as the plain loop finds them, in the kernel's own terms (kNone and
-// kNotSeen for a value in no position). An unsigned sequence is passed as the signed elements of
-// the same bits, as the summaries pass it.
-TYPED_TEST(Pieces, EveryKernelsPassMatchesAPlainLoop) {
-  using T = TypeParam;
+// How many kernels' passes over the piece `arr` differ from the plain loop, each added as a
+// failure: where x and y stand first and last, and the smallest distance, in the kernel's own terms
+// (kNone and kNotSeen for a value in no position). An unsigned sequence is passed as the signed
+// elements of the same bits, as the summaries pass it.
+template <class T>
+int PassMismatches(std::span<const T> arr, Integer x_value, Integer y_value) {
   using E = mindist::internal::ScanElement<T>;
   using mindist::internal::one_pass::Pass;
+  const Seen seen = SeenIn(arr, x_value, y_value);
+  auto at = [](Integer pos, std::uint64_t none) {
+    return pos < 0 ? none : static_cast<std::uint64_t>(pos);
+  };
+  PiecePass want;
+  want.first_x = at(seen.first_x, PiecePass::kNone);
+  want.first_y = at(seen.first_y, PiecePass::kNone);
+  want.last_x = at(seen.last_x, Pass::kNotSeen);
+  want.last_y = at(seen.last_y, Pass::kNotSeen);
+  want.min_dist = static_cast<std::uint64_t>(seen.min_dist);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
+  const std::span<const E> elements(reinterpret_cast<const E*>(arr.data()), arr.size());
+  const auto x = static_cast<E>(static_cast<T>(x_value));
+  const auto y = static_cast<E>(static_cast<T>(y_value));
+  int mismatches = 0;
+  for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+    if (!kernel.supported()) continue;
+    const PiecePass got = kernel.scans<T>().piece(elements, x, y, PiecePass{});
+    if (Text(got) != Text(want)) {
+      ++mismatches;
+      ADD_FAILURE() << kernel.name << ": " << Text(got) << ", the loop says " << Text(want) << ", "
+                    << Describe(arr, x_value, y_value);
+    }
+  }
+  return mismatches;
+}
+
+// Every kernel's pass over a piece, on random sequences of T, against the plain loop.
+TYPED_TEST(Pieces, EveryKernelsPassMatchesAPlainLoop) {
+  using T = TypeParam;
   Random rng(sizeof(T) * 2 + std::is_signed_v<T>);
   int failures = 0;
   for (int round = 0; round < 3000 && failures < 10; ++round) {
     const Drawn<T> drawn = Draw<T>(rng, false);
-    const Seen seen = SeenIn(drawn.arr, drawn.x, drawn.y);
-    auto at = [](Integer pos, std::uint64_t none) {
-      return pos < 0 ? none : static_cast<std::uint64_t>(pos);
-    };
-    PiecePass want;
-    want.first_x = at(seen.first_x, PiecePass::kNone);
-    want.first_y = at(seen.first_y, PiecePass::kNone);
-    want.last_x = at(seen.last_x, Pass::kNotSeen);
-    want.last_y = at(seen.last_y, Pass::kNotSeen);
-    want.min_dist = static_cast<std::uint64_t>(seen.min_dist);
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
-    const std::span<const E> elements(reinterpret_cast<const E*>(drawn.arr.data()),
-                                      drawn.arr.size());
-    const auto x = static_cast<E>(static_cast<T>(drawn.x));
-    const auto y = static_cast<E>(static_cast<T>(drawn.y));
-    for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
-      if (!kernel.supported()) continue;
-      const auto piece = kernel.scans<T>().piece;
-      const PiecePass got = piece(elements, x, y, PiecePass{});
-      if (Text(got) != Text(want)) {
-        ++failures;
-        ADD_FAILURE() << kernel.name << ": " << Text(got) << ", the loop says " << Text(want)
-                      << ", " << Describe(drawn.arr, drawn.x, drawn.y);
+    failures += PassMismatches(drawn.arr, drawn.x, drawn.y);
+  }
+}
+
+// Every kernel's pass over pieces that end at and around the ends of the vector passes' blocks and
+// groups of blocks (64 to 512 positions), from every start within a 64-byte line: x and y side by
+// side at the start, so that the rest is taken once the smallest distance is 1, then neither, or
+// alternating values, or x alone; and x at the very end. In the load-checking build a group or a
+// block read past the piece's end stops the test.
+TYPED_TEST(Pieces, EveryKernelsPassAtTheEndsOfBlocksAndGroups) {
+  using T = TypeParam;
+  constexpr std::size_t kLine = 64 / sizeof(T);
+  const struct {
+    const char* name;
+    T (*value)(std::size_t pos);
+  } kFillings[] = {
+      {"neither", [](std::size_t) -> T { return 0; }},
+      {"alternating", [](std::size_t pos) -> T { return pos % 2 == 0 ? 3 : 6; }},
+      {"x alone", [](std::size_t) -> T { return 3; }},
+  };
+  std::vector<std::size_t> lengths;
+  for (const std::size_t end : std::array<std::size_t, 5>{64, 128, 256, 512, 1024}) {
+    for (const std::size_t length : {end - 1, end, end + 1}) lengths.push_back(length);
+  }
+  std::vector<T> storage(kLine + lengths.back());
+  int failures = 0;
+  for (const auto& filling : kFillings) {
+    for (const std::size_t length : lengths) {
+      for (std::size_t start = 0; start < kLine && failures < 10; ++start) {
+        const std::span<T> piece = std::span(storage).subspan(start, length);
+        for (std::size_t pos = 0; pos < length; ++pos) piece[pos] = filling.value(pos);
+        piece[0] = 6;
+        piece[1] = 3;
+        piece[length - 1] = 3;
+        failures += PassMismatches<T>(piece, 3, 6);
       }
     }
   }

@@ -99,6 +99,22 @@ std::string Describe(std::span<const T> arr, Integer n, Integer x, Integer y) {
   return text.str();
 }
 
+// How many of `searches` do not return `want` for (arr, n, x, y), each added as a failure.
+template <class T>
+int Mismatches(const std::vector<Search<T>>& searches, std::span<const T> arr, Integer n, Integer x,
+               Integer y, Integer want) {
+  int mismatches = 0;
+  for (const Search<T>& search : searches) {
+    const Integer got = search.run(arr, n, x, y);
+    if (got != want) {
+      ++mismatches;
+      ADD_FAILURE() << search.name << ": " << Describe(arr, n, x, y) << " returned " << got
+                    << ", oracle says " << want;
+    }
+  }
+  return mismatches;
+}
+
 // Earlier positions that one pass of the pair-by-pair vector scans serves: a whole batch.
 constexpr Integer kBatch = 32;
 
@@ -378,14 +394,40 @@ TYPED_TEST(Widths, MatchesTheWidenedSearch) {
                       << " returned " << by_integers << ", oracle says " << want;
       }
     }
-    for (const Search<T>& search : searches) {
-      const Integer got = search.run(arr, n, x, y);
-      if (got != want) {
-        ++mismatches;
-        ADD_FAILURE() << search.name << ": " << Describe(arr, n, x, y) << " returned " << got
-                      << ", oracle says " << want;
-      }
+    mismatches += Mismatches(searches, arr, n, x, y, want);
+  }
+}
+
+// Sequences made of runs of x, of y and of a value that is neither, with lengths around the
+// vector passes' blocks and the groups of blocks they take together (up to 512 one-byte
+// positions), so that a group holds one value alone, both or neither, and a run of one value goes
+// on across groups before the other comes. Every search of the width must give the oracle's
+// answer, from any start within a 64-byte line, for x and y apart and x == y.
+TYPED_TEST(Widths, RunsAcrossGroupsOfBlocks) {
+  using T = TypeParam;
+  constexpr std::array<Integer, 13> kRunLengths = {1,   2,   31,  63,  64,  65,  127,
+                                                   128, 129, 511, 512, 513, 1100};
+  constexpr std::array<T, 3> kLetters = {3, 6, 0};
+  std::mt19937_64 rng(20270103);
+  auto uniform = [&rng](Integer low, Integer high) {
+    return std::uniform_int_distribution<Integer>(low, high)(rng);
+  };
+  const std::vector<Search<T>> searches = Searches<T>();
+  int mismatches = 0;
+  for (int round = 0; round < 600 && mismatches < 10; ++round) {
+    const auto offset = static_cast<std::size_t>(uniform(0, 64 / sizeof(T) - 1));
+    std::vector<T> storage(offset);
+    for (Integer run = uniform(1, 6); run > 0; --run) {
+      const T value = kLetters[static_cast<std::size_t>(uniform(0, 2))];
+      const Integer length = kRunLengths[static_cast<std::size_t>(uniform(0, 12))];
+      storage.insert(storage.end(), static_cast<std::size_t>(length), value);
     }
+    const std::span<const T> arr = std::span<const T>(storage).subspan(offset);
+    const Integer x = uniform(0, 1) == 0 ? 3 : 6;
+    const Integer y = uniform(0, 3) == 0 ? x : 9 - x;
+    const auto n = static_cast<Integer>(arr.size());
+    const Integer want = mindist_test::OracleMinDistOf(arr, n, x, y);
+    mismatches += Mismatches(searches, arr, n, x, y, want);
   }
 }
 

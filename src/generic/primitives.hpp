@@ -34,7 +34,9 @@
 //                                length-limited load from Partial(at, count), which reads nothing
 //                                past them
 //   BlockMask(values, value)     bit k set where position k of the 64 in `values` (64 / kLanes
-//                                vectors loaded from consecutive addresses) equals `value`
+//                                vectors loaded from consecutive addresses) equals `value`; where
+//                                kLanes is 32 or 64, the one pass calls it only on the blocks of a
+//                                group it resolves (one_pass.hpp), their vectors loaded again
 // The lanes of a Vector may stand in any fixed order in the register (big-endian element numbers,
 // say, or halves swapped by a packing step): only Lanes, PartialLanes and BlockMask say where a
 // position is, and they give each position's bit in memory order.
