@@ -30,9 +30,10 @@
 // The element types of the compiled interface: MINDIST_ELEMENT_TYPES(X) expands to X(SUFFIX, TYPE)
 // for each, the suffix of its functions' names (none for int64_t) and the type. The library's
 // definitions and <mindist/search.hpp> are made from it; the declarations below are written out.
-#define MINDIST_ELEMENT_TYPES(X)                                                                \
-  X(, int64_t) X(_u64, uint64_t) X(_i32, int32_t) X(_u32, uint32_t) X(_i16, int16_t)            \
-  X(_u16, uint16_t) X(_i8, int8_t) X(_u8, uint8_t)
+#define MINDIST_ELEMENT_TYPES(X)                                                          \
+  X(, int64_t)                                                                            \
+  X(_u64, uint64_t) X(_i32, int32_t) X(_u32, uint32_t) X(_i16, int16_t) X(_u16, uint16_t) \
+      X(_i8, int8_t) X(_u8, uint8_t)
 
 #ifdef __cplusplus
 // The searches throw nothing, and C++ callers see them so.
@@ -189,6 +190,27 @@ MINDIST_API struct mindist_summary mindist_summarize_after_u64(struct mindist_su
                                                                const uint64_t* arr, size_t length,
                                                                int64_t x,
                                                                int64_t y) MINDIST_NOEXCEPT;
+
+// Sets `*summary` to `mindist_summarize_after(*summary, arr, length, x, y)`, with the suffixes of
+// the element types likewise: the same step of a stream, with the summary updated where it lies
+// instead of passed in and returned, which a stream of short pieces spends less on. `summary` is
+// not null.
+MINDIST_API void mindist_append(struct mindist_summary* summary, const int64_t* arr, size_t length,
+                                int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_i8(struct mindist_summary* summary, const int8_t* arr,
+                                   size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_u8(struct mindist_summary* summary, const uint8_t* arr,
+                                   size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_i16(struct mindist_summary* summary, const int16_t* arr,
+                                    size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_u16(struct mindist_summary* summary, const uint16_t* arr,
+                                    size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_i32(struct mindist_summary* summary, const int32_t* arr,
+                                    size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_u32(struct mindist_summary* summary, const uint32_t* arr,
+                                    size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_u64(struct mindist_summary* summary, const uint64_t* arr,
+                                    size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
 
 // Returns the summary of a piece made of the piece summarised by `left` followed at once by the
 // piece summarised by `right`, both summarised for the same `x` and `y`.
