@@ -30,10 +30,9 @@
 // The element types of the compiled interface: MINDIST_ELEMENT_TYPES(X) expands to X(SUFFIX, TYPE)
 // for each, the suffix of its functions' names (none for int64_t) and the type. The library's
 // definitions and <mindist/search.hpp> are made from it; the declarations below are written out.
-#define MINDIST_ELEMENT_TYPES(X)                                                          \
-  X(, int64_t)                                                                            \
-  X(_u64, uint64_t) X(_i32, int32_t) X(_u32, uint32_t) X(_i16, int16_t) X(_u16, uint16_t) \
-      X(_i8, int8_t) X(_u8, uint8_t)
+#define MINDIST_ELEMENT_TYPES(X)                                                                \
+  X(, int64_t) X(_u64, uint64_t) X(_i32, int32_t) X(_u32, uint32_t) X(_i16, int16_t)            \
+  X(_u16, uint16_t) X(_i8, int8_t) X(_u8, uint8_t)
 
 #ifdef __cplusplus
 // The searches throw nothing, and C++ callers see them so.
