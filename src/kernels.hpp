@@ -40,6 +40,16 @@ template <class E>
 using PieceScanOf = one_pass::PiecePass (*)(std::span<const E> arr, E x, E y,
                                             const one_pass::PiecePass& start) noexcept;
 
+// The most positions a block scan takes: the bits of a one_pass::Mask.
+inline constexpr std::size_t kBlockPositions = 64;
+
+// A block scan gives the masks of where `x` and `y` stand in `arr`, a piece of at most
+// kBlockPositions positions (bit k for position k), for the caller to take into its own pass with
+// one_pass::Take: a short piece's pass then stays with the caller, in registers, instead of going
+// to the kernel and back through memory.
+template <class E>
+using BlockScanOf = one_pass::Masks (*)(std::span<const E> arr, E x, E y) noexcept;
+
 // The signed element type the scans of `T`'s width take.
 template <class T>
 using ScanElement = std::make_signed_t<T>;
@@ -111,6 +121,7 @@ struct ScansOf {
   ScanOf<E> scan;        // minDist's, pair by pair
   ScanOf<E> one_pass;    // minDistOnePass's
   PieceScanOf<E> piece;  // the pass a piece's summary is made from
+  BlockScanOf<E> block;  // the masks a piece of at most kBlockPositions is taken from
   Integer shortest_scan;
   Integer shortest_one_pass;  // for `piece` too
 

@@ -66,7 +66,20 @@ template <class E>
 }
 
 template <class E>
-constexpr ScansOf<E> kOf = {&Scan<E>, &OnePass<E>, &Piece<E>, 0, 0};
+[[nodiscard]] one_pass::Masks Block(std::span<const E> arr, E x, E y) noexcept {
+  [[maybe_unused]] const ReadableRange range("scalar", arr);
+  one_pass::Masks masks{0, 0};
+  const auto n = static_cast<Integer>(arr.size());
+  for (Integer pos = 0; pos < n; ++pos) {
+    const E value = Read(arr.data(), pos);
+    masks.x |= one_pass::Mask{value == x} << pos;
+    masks.y |= one_pass::Mask{value == y} << pos;
+  }
+  return masks;
+}
+
+template <class E>
+constexpr ScansOf<E> kOf = {&Scan<E>, &OnePass<E>, &Piece<E>, &Block<E>, 0, 0};
 
 }  // namespace
 

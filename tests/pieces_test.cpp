@@ -306,6 +306,42 @@ TYPED_TEST(Pieces, EveryKernelsPassAtTheEndsOfBlocksAndGroups) {
   }
 }
 
+// Every kernel's masks of a piece of up to 64 positions, on the first 0 to 64 positions of random
+// sequences of T (starting anywhere in a line): bit k of each mask set exactly when position k
+// holds its value, as a plain comparison of each position finds.
+TYPED_TEST(Pieces, EveryKernelsBlockMasksMatchAPlainLoop) {
+  using T = TypeParam;
+  using E = mindist::internal::ScanElement<T>;
+  Random rng(50 + sizeof(T) * 2 + std::is_signed_v<T>);
+  int failures = 0;
+  for (int round = 0; round < 3000 && failures < 10; ++round) {
+    const Drawn<T> drawn = Draw<T>(rng, false);
+    const auto length =
+        std::min<std::size_t>(drawn.arr.size(), static_cast<std::size_t>(Uniform(rng, 0, 64)));
+    const std::span<const T> piece = drawn.arr.first(length);
+    std::uint64_t want_x = 0;
+    std::uint64_t want_y = 0;
+    for (std::size_t k = 0; k < piece.size(); ++k) {
+      if (static_cast<Integer>(piece[k]) == drawn.x) want_x |= std::uint64_t{1} << k;
+      if (static_cast<Integer>(piece[k]) == drawn.y) want_y |= std::uint64_t{1} << k;
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): signed and unsigned may alias
+    const std::span<const E> elements(reinterpret_cast<const E*>(piece.data()), piece.size());
+    const auto x = static_cast<E>(static_cast<T>(drawn.x));
+    const auto y = static_cast<E>(static_cast<T>(drawn.y));
+    for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
+      if (!kernel.supported()) continue;
+      const mindist::internal::one_pass::Masks got = kernel.scans<T>().block(elements, x, y);
+      if (got.x != want_x || got.y != want_y) {
+        ++failures;
+        ADD_FAILURE() << kernel.name << ": masks " << std::hex << got.x << " and " << got.y
+                      << ", the loop says " << want_x << " and " << want_y << std::dec << ", "
+                      << Describe(piece, drawn.x, drawn.y);
+      }
+    }
+  }
+}
+
 // Random sequences of T cut at random places, and every way of cutting short ones into two and
 // three pieces: the pieces' summaries, combined in a random grouping, are the whole's.
 TYPED_TEST(Pieces, CombinedSummariesOfAnyCutsAreTheWholes) {

@@ -190,6 +190,27 @@ MINDIST_API struct mindist_summary mindist_summarize_after_u64(struct mindist_su
                                                                int64_t x,
                                                                int64_t y) MINDIST_NOEXCEPT;
 
+// Sets `*summary` to `mindist_summarize_after(*summary, arr, length, x, y)`, with the suffixes of
+// the element types likewise: the same step of a stream, with the summary updated where it lies
+// instead of passed in and returned, which a stream of short pieces spends less on. `summary` is
+// not null.
+MINDIST_API void mindist_append(struct mindist_summary* summary, const int64_t* arr, size_t length,
+                                int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_i8(struct mindist_summary* summary, const int8_t* arr,
+                                   size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_u8(struct mindist_summary* summary, const uint8_t* arr,
+                                   size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_i16(struct mindist_summary* summary, const int16_t* arr,
+                                    size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_u16(struct mindist_summary* summary, const uint16_t* arr,
+                                    size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_i32(struct mindist_summary* summary, const int32_t* arr,
+                                    size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_u32(struct mindist_summary* summary, const uint32_t* arr,
+                                    size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+MINDIST_API void mindist_append_u64(struct mindist_summary* summary, const uint64_t* arr,
+                                    size_t length, int64_t x, int64_t y) MINDIST_NOEXCEPT;
+
 // Returns the summary of a piece made of the piece summarised by `left` followed at once by the
 // piece summarised by `right`, both summarised for the same `x` and `y`.
 MINDIST_API struct mindist_summary mindist_combine(struct mindist_summary left,

@@ -124,6 +124,7 @@ struct CSearches;
     static constexpr auto kOnePass = ::mindist_min_dist_one_pass##suffix;      \
     static constexpr auto kSummarize = ::mindist_summarize##suffix;            \
     static constexpr auto kSummarizeAfter = ::mindist_summarize_after##suffix; \
+    static constexpr auto kAppend = ::mindist_append##suffix;                  \
   };
 MINDIST_ELEMENT_TYPES(MINDIST_C_SEARCHES_)
 #undef MINDIST_C_SEARCHES_
@@ -279,8 +280,9 @@ Summary summarize(const R& /*piece*/, Integer /*x*/, Integer /*y*/) noexcept {
 // The one-pass search over a sequence that arrives in pieces: `append` takes the pieces in order,
 // of any lengths, empty and single elements included, and of any Element types, and `answer`
 // gives at any moment `minDistOnePass` over all of them joined. A Stream holds its two values
-// and one Summary; it allocates nothing, and it is copied and assigned as a value. One Stream is
-// for one thread at a time; streams of other pieces combine through their summaries.
+// and one summary, which the compiled interface updates in place at each piece (mindist_append);
+// it allocates nothing, and it is copied and assigned as a value. One Stream is for one thread at
+// a time; streams of other pieces combine through their summaries.
 class Stream {
  public:
   // A stream for `x` and `y` that has seen nothing yet: `answer()` is MaxInt.
@@ -289,12 +291,11 @@ class Stream {
   // Takes in `piece`, the next piece of the sequence, which is read only during the call.
   template <ElementSequence R>
   void append(const R& piece) noexcept {
-    summary_ = internal::FromC(internal::CSearchesOf<R>::kSummarizeAfter(
-        internal::ToC(summary_), internal::CData(piece), std::ranges::size(piece), x_, y_));
+    internal::CSearchesOf<R>::kAppend(&summary_, internal::CData(piece), std::ranges::size(piece),
+                                      x_, y_);
   }
   void append(Sequence piece) noexcept {
-    summary_ = internal::FromC(
-        ::mindist_summarize_after(internal::ToC(summary_), piece.data(), piece.size(), x_, y_));
+    ::mindist_append(&summary_, piece.data(), piece.size(), x_, y_);
   }
   // A braced list of Integers, as in `append({3, 5, 6})`, is the piece; any other piece, such as a
   // `std::list<int>`, does not compile, with the searches' one message.
@@ -305,15 +306,15 @@ class Stream {
   }
 
   // minDistOnePass over every piece taken in so far, joined in order; MaxInt before the first.
-  [[nodiscard]] constexpr Integer answer() const noexcept { return mindist::answer(summary_); }
+  [[nodiscard]] constexpr Integer answer() const noexcept { return summary_.min_dist; }
 
-  // The summary of every piece taken in so far, joined in order.
-  [[nodiscard]] constexpr const Summary& summary() const noexcept { return summary_; }
+  // The summary of every piece taken in so far, joined in order, as a value.
+  [[nodiscard]] constexpr Summary summary() const noexcept { return internal::FromC(summary_); }
 
  private:
   Integer x_;
   Integer y_;
-  Summary summary_;
+  ::mindist_summary summary_ = MINDIST_EMPTY_SUMMARY;
 };
 
 }  // namespace mindist

@@ -4,7 +4,7 @@
 //   const Kernel kKernel = generic::MakeKernel<Primitives>(
 //       {"name", needs, "needs in words", &shorter::kKernel, {{16, 8}, {16, 8}, ...}});
 // with its shortest counts {pair by pair, one pass} of each width, int8 to int64. That instantiates
-// the pair scan, the one pass and the piece pass for every element width.
+// the pair scan, the one pass, the piece pass and the block's masks for every element width.
 #ifndef MINDIST_GENERIC_ENTRIES_HPP_
 #define MINDIST_GENERIC_ENTRIES_HPP_
 
@@ -46,32 +46,48 @@ struct KernelInfo {
   ShortestOfWidths shortest;
 };
 
-// The pass over a piece of at most 64 positions, one block, going on from `start`: its masks made
-// at once from unaligned whole vectors and a partial load (or single steps where the kernel has no
-// partial loads), where the pass over a longer piece may cut it at a vector boundary into a head
-// and a tail, two blocks, each with its own partial loads.
+// The masks of where `x` and `y` stand in `arr`, a piece of at most kBlockPositions positions: from
+// unaligned whole vectors and a partial load, or single positions where the kernel has no partial
+// loads, all taken at once as one block, where the pass over a longer piece may cut it at a
+// vector boundary into a head and a tail, each with its own partial loads.
 template <class P>
-[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline one_pass::PiecePass ShortPieceOnePass(
-    std::span<const typename P::Element> arr, typename P::Element x, typename P::Element y,
-    const one_pass::PiecePass& start) noexcept {
-  constexpr Integer kBlock = 64;
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline one_pass::Masks BlockMasks(
+    std::span<const typename P::Element> arr, typename P::Element x,
+    typename P::Element y) noexcept {
+  constexpr auto kBlock = static_cast<Integer>(kBlockPositions);
   constexpr auto kBlockVectors = static_cast<std::size_t>(kBlock / P::kLanes);
   [[maybe_unused]] const ReadableRange range(P::kName, arr);
-  one_pass::PiecePass pass = start;
   const typename P::Vector all_x = P::Splat(x);
   const typename P::Vector all_y = P::Splat(y);
-  if (arr.size() == kBlock) {
+  const auto count = static_cast<Integer>(arr.size());
+  // NOLINTBEGIN(cppcoreguidelines-pro-bounds-*): the block's positions, within the piece
+  if (count == kBlock) {
     typename P::Vector values[kBlockVectors];
 #pragma GCC unroll 32
     for (std::size_t v = 0; v < kBlockVectors; ++v) {
-      // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-*): the block's vectors, within the piece
       values[v] = P::Load(arr.data() + static_cast<Integer>(v) * P::kLanes);
     }
-    one_pass::Take(pass, 0, P::BlockMask(values, all_x), P::BlockMask(values, all_y));
-  } else {
-    TakeShort<P>(pass, arr.data(), 0, static_cast<Integer>(arr.size()), x, y, all_x, all_y);
+    return {P::BlockMask(values, all_x), P::BlockMask(values, all_y)};
   }
-  return one_pass::PiecePass{pass};
+  one_pass::Masks masks{0, 0};
+  Integer k = 0;
+  for (; k + P::kLanes <= count; k += P::kLanes) {
+    const typename P::Vector values = P::Load(arr.data() + k);
+    masks.x |= one_pass::Mask{P::Lanes(P::Mark(values, all_x))} << k;
+    masks.y |= one_pass::Mask{P::Lanes(P::Mark(values, all_y))} << k;
+  }
+  // NOLINTEND(cppcoreguidelines-pro-bounds-*)
+  if constexpr (P::kPartialLoads) {
+    masks.x |= one_pass::Mask{P::PartialLanes(arr.data() + k, count - k, all_x)} << k;
+    masks.y |= one_pass::Mask{P::PartialLanes(arr.data() + k, count - k, all_y)} << k;
+  } else {
+    for (; k < count; ++k) {
+      const typename P::Element value = Read(arr.data(), k);
+      masks.x |= one_pass::Mask{value == x} << k;
+      masks.y |= one_pass::Mask{value == y} << k;
+    }
+  }
+  return masks;
 }
 
 // The entry functions of the kernel whose primitives for elements E are P<E>: compiled for its
@@ -92,13 +108,23 @@ struct Entries {
   template <class E>
   [[nodiscard, MINDIST_KERNEL_TARGET]] static one_pass::PiecePass Piece(
       std::span<const E> arr, E x, E y, const one_pass::PiecePass& start) noexcept {
-    if (arr.size() <= 64) return ShortPieceOnePass<P<E>>(arr, x, y, start);
+    if (arr.size() <= kBlockPositions) {
+      one_pass::PiecePass pass = start;
+      const one_pass::Masks masks = BlockMasks<P<E>>(arr, x, y);
+      one_pass::Take(pass, 0, masks.x, masks.y);
+      return pass;
+    }
     return PieceOnePass<P<E>>(arr, x, y, start);
+  }
+  template <class E>
+  [[nodiscard, MINDIST_KERNEL_TARGET]] static one_pass::Masks Block(std::span<const E> arr, E x,
+                                                                    E y) noexcept {
+    return BlockMasks<P<E>>(arr, x, y);
   }
   // The entries for elements E, with the shortest counts `shortest` of their width.
   template <class E>
   static constexpr ScansOf<E> Of(const Shortest& shortest) noexcept {
-    return {&Scan<E>, &OnePass<E>, &Piece<E>, shortest.scan, shortest.one_pass};
+    return {&Scan<E>, &OnePass<E>, &Piece<E>, &Block<E>, shortest.scan, shortest.one_pass};
   }
 };
 
