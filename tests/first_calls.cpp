@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
-#include <latch>
 #include <mindist/search.hpp>
 #include <thread>
 #include <utility>
@@ -39,13 +38,17 @@ int main() {
   };
   constexpr int kKinds = static_cast<int>(std::size(kCalls));
 
-  std::latch all_started(kThreads);
+  // A spin on a counter rather than std::latch, whose wait MinGW's libstdc++ builds from a pool of
+  // condition variables: under Wine, with many tests at once, a run once hung with every thread
+  // asleep. The spin depends on nothing but the atomic.
+  std::atomic<int> started{0};
   std::atomic<int> wrong{0};
   std::vector<std::thread> threads;
   threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, call = kCalls[t % kKinds]] {
-      all_started.arrive_and_wait();
+      started.fetch_add(1);
+      while (started.load() < kThreads) std::this_thread::yield();
       if (call({integers, shorts}) != kWant) wrong.fetch_add(1);
     });
   }
