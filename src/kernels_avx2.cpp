@@ -150,7 +150,7 @@ constinit const Kernel kKernel =
     generic::MakeKernel<Avx2>({"avx2",
                                kAvx2,
                                "AVX and AVX2, with the operating system saving the AVX registers",
-                               &portable::kKernel,
+                               portable::kKernel,
                                {{32, 32}, {32, 24}, {24, 8}, {24, 8}}});
 
 }  // namespace mindist::internal::avx2

@@ -180,7 +180,7 @@ constinit const Kernel kKernel =
     generic::MakeKernel<Neon>({"neon",
                                0,
                                "NEON, which every AArch64 CPU has",
-                               &portable::kKernel,
+                               portable::kKernel,
                                {{16, 64}, {16, 64}, {16, 64}, {16, 64}}});
 
 }  // namespace mindist::internal::neon

@@ -121,7 +121,7 @@ constinit const Kernel kKernel =
     generic::MakeKernel<S390xVx>({"s390x_vx",
                                   kS390Vx,
                                   "the vector facility (z13 and later), which the kernel reports",
-                                  &portable::kKernel,
+                                  portable::kKernel,
                                   {{16, 64}, {16, 64}, {16, 64}, {16, 64}}});
 
 }  // namespace mindist::internal::s390x_vx

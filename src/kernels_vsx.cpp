@@ -151,7 +151,7 @@ constinit const Kernel kKernel =
     generic::MakeKernel<Vsx>({"vsx",
                               0,
                               "VSX on POWER8, which every ppc64el CPU has",
-                              &portable::kKernel,
+                              portable::kKernel,
                               {{16, 64}, {16, 64}, {16, 64}, {16, 64}}});
 
 }  // namespace mindist::internal::vsx

@@ -2,7 +2,7 @@
 // (primitives.hpp says what they are) by the generic scans: a kernel's file includes this, defines
 // its primitives and makes its kernel in one line,
 //   const Kernel kKernel = generic::MakeKernel<Primitives>(
-//       {"name", needs, "needs in words", &shorter::kKernel, {{16, 8}, {16, 8}, ...}});
+//       {"name", needs, "needs in words", shorter::kKernel, {{16, 8}, {16, 8}, ...}});
 // with its shortest counts {pair by pair, one pass} of each width, int8 to int64. That instantiates
 // the pair scan, the one pass, the piece pass and the block's masks for every element width.
 #ifndef MINDIST_GENERIC_ENTRIES_HPP_
@@ -42,7 +42,7 @@ struct KernelInfo {
   const char* name;
   Features needs;
   const char* needs_text;
-  const Kernel* shorter;
+  const Kernel& shorter;  // a reference, which is never null
   ShortestOfWidths shortest;
 };
 
@@ -129,8 +129,8 @@ struct Entries {
 };
 
 // Not a constant expression: a kernel whose shortest counts are below kFewestForVectorScan or
-// kFewestForVectorOnePass, that has no shorter kernel, or whose names do not fit Kernel's arrays,
-// fails its constant initialisation with this call.
+// kFewestForVectorOnePass, or whose names do not fit Kernel's arrays, fails its constant
+// initialisation with this call.
 inline void Refused() noexcept {}
 
 // The kernel `info` says, with the entries of the primitives P for every width.
@@ -144,15 +144,14 @@ template <template <class> class P>
       Refused();
     }
   }
-  if (info.shorter == nullptr || name.size() >= sizeof(Kernel::name) ||
-      needs_text.size() >= sizeof(Kernel::needs_text)) {
+  if (name.size() >= sizeof(Kernel::name) || needs_text.size() >= sizeof(Kernel::needs_text)) {
     Refused();
   }
   using E = Entries<P>;
   Kernel kernel{{},
                 info.needs,
                 {},
-                info.shorter,
+                &info.shorter,
                 E::template Of<std::int8_t>(info.shortest.i8),
                 E::template Of<std::int16_t>(info.shortest.i16),
                 E::template Of<std::int32_t>(info.shortest.i32),
