@@ -31,24 +31,25 @@ template <class E>
 using ScanOf = Integer (*)(std::span<const E> arr, E x, E y) noexcept;
 using Scan = ScanOf<Integer>;
 
-// A piece scan makes the one pass of the one-pass scans over the piece `arr`, going on from
-// `start`, and returns its whole state: where `x` and `y` were seen first in `arr` and last, and
-// the smallest distance; what a piece's summary is made of. From a default `start` the positions
-// are those of `arr` alone; a `start` whose last positions lie before 0 (as unsigned integers
-// below zero) and whose smallest distance is that of the pieces before carries them in.
-template <class E>
-using PieceScanOf = one_pass::PiecePass (*)(std::span<const E> arr, E x, E y,
-                                            const one_pass::PiecePass& start) noexcept;
-
-// The most positions a block scan takes: the bits of a one_pass::Mask.
+// The most positions a piece scan gives the masks of: the bits of a one_pass::Mask.
 inline constexpr std::size_t kBlockPositions = 64;
 
-// A block scan gives the masks of where `x` and `y` stand in `arr`, a piece of at most
-// kBlockPositions positions (bit k for position k), for the caller to take into its own pass with
-// one_pass::Take: a short piece's pass then stays with the caller, in registers, instead of going
-// to the kernel and back through memory.
+// A piece scan, in one of two ways:
+// - With a `pass`, it makes the one pass of the one-pass scans over the piece `arr`, going on
+//   from `*pass`, and leaves its whole state there: where `x` and `y` were seen first in `arr` and
+//   last, and the smallest distance; what a piece's summary is made of. From a default pass the
+//   positions are those of `arr` alone; one whose last positions lie before 0 (as unsigned
+//   integers below zero) and whose smallest distance is that of the pieces before carries them
+//   in. It then returns no masks.
+// - With a null `pass`, for a piece of at most kBlockPositions positions, it returns the masks of
+//   where `x` and `y` stand in `arr` (bit k for position k), for the caller to take into its own
+//   pass with one_pass::Take: a short piece's pass then stays with the caller, in registers,
+//   instead of going to the kernel and back through memory.
+// One entry serves both, so that the kernel table holds one pointer for them a width: each
+// pointer is a relocation that the program's start-up pays for.
 template <class E>
-using BlockScanOf = one_pass::Masks (*)(std::span<const E> arr, E x, E y) noexcept;
+using PieceScanOf = one_pass::Masks (*)(std::span<const E> arr, E x, E y,
+                                        one_pass::PiecePass* pass) noexcept;
 
 // The signed element type the scans of `T`'s width take.
 template <class T>
@@ -120,8 +121,7 @@ template <class E>
 struct ScansOf {
   ScanOf<E> scan;        // minDist's, pair by pair
   ScanOf<E> one_pass;    // minDistOnePass's
-  PieceScanOf<E> piece;  // the pass a piece's summary is made from
-  BlockScanOf<E> block;  // the masks a piece of at most kBlockPositions is taken from
+  PieceScanOf<E> piece;  // the pass a piece's summary is made from, or a short piece's masks
   Integer shortest_scan;
   Integer shortest_one_pass;  // for `piece` too
 

@@ -59,14 +59,9 @@ template <class E>
   return static_cast<Integer>(PassOver(arr, x, y, one_pass::Pass{}).min_dist);
 }
 
+// The masks of a piece of at most kBlockPositions positions.
 template <class E>
-[[nodiscard]] one_pass::PiecePass Piece(std::span<const E> arr, E x, E y,
-                                        const one_pass::PiecePass& start) noexcept {
-  return PassOver(arr, x, y, start);
-}
-
-template <class E>
-[[nodiscard]] one_pass::Masks Block(std::span<const E> arr, E x, E y) noexcept {
+[[nodiscard]] one_pass::Masks BlockMasks(std::span<const E> arr, E x, E y) noexcept {
   [[maybe_unused]] const ReadableRange range("scalar", arr);
   one_pass::Masks masks{0, 0};
   const auto n = static_cast<Integer>(arr.size());
@@ -79,7 +74,14 @@ template <class E>
 }
 
 template <class E>
-constexpr ScansOf<E> kOf = {&Scan<E>, &OnePass<E>, &Piece<E>, &Block<E>, 0, 0};
+one_pass::Masks Piece(std::span<const E> arr, E x, E y, one_pass::PiecePass* pass) noexcept {
+  if (pass == nullptr) return BlockMasks(arr, x, y);
+  *pass = PassOver(arr, x, y, *pass);
+  return {0, 0};
+}
+
+template <class E>
+constexpr ScansOf<E> kOf = {&Scan<E>, &OnePass<E>, &Piece<E>, 0, 0};
 
 }  // namespace
 

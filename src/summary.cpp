@@ -22,14 +22,15 @@ namespace {
 template <class E>
 [[gnu::noinline]] one_pass::PiecePass LongPass(PieceScanOf<E> piece, std::span<const E> arr, E x,
                                                E y, one_pass::PiecePass start) noexcept {
-  return piece(arr, x, y, start);
+  piece(arr, x, y, &start);
+  return start;
 }
 
 // Makes `summary` the summary of the piece it summarises followed by the piece `arr` of `T`, for
 // `x` and `y`: combine(summary, the summary of `arr`). The chosen kernel of T's width, from its
 // one-pass shortest count on, as minDistOnePass chooses its scan, makes the pass over `arr`: a
-// piece of up to kBlockPositions as its block scan's masks, taken here, and a longer one with its
-// piece scan. The pass goes on from where `summary` last saw x and y and from its smallest
+// piece of up to kBlockPositions as its piece scan's masks, taken here, and a longer one with its
+// piece scan's pass. The pass goes on from where `summary` last saw x and y and from its smallest
 // distance, so that once that is 1 a block costs no more than its masks. The fields are written
 // one by one where they lie: for a stream of short pieces, a summary copied whole into a return
 // value and back costs more than the piece's own work. Past MaxInt every field is MaxInt.
@@ -65,8 +66,8 @@ void Append(::mindist_summary& summary, const T* arr, std::size_t length, Intege
       return;
     }
     const Integer value = holds_x ? x : y;
-    const PiecePass pass =
-        scans.piece(elements, AsScanElement<T>(value), AsScanElement<T>(value), PiecePass{});
+    PiecePass pass{};
+    scans.piece(elements, AsScanElement<T>(value), AsScanElement<T>(value), &pass);
     (holds_x ? right.first_x : right.first_y) = clamp(pass.first_x);
     (holds_x ? right.x_to_end : right.y_to_end) = to_end(pass.last_x);
     summary = ToC(combine(left, right));
@@ -86,7 +87,8 @@ void Append(::mindist_summary& summary, const T* arr, std::size_t length, Intege
   // to the summary, stays in registers.
   PiecePass pass = start;
   if (length <= kBlockPositions) [[likely]] {
-    const one_pass::Masks masks = scans.block(elements, AsScanElement<T>(x), AsScanElement<T>(y));
+    const one_pass::Masks masks =
+        scans.piece(elements, AsScanElement<T>(x), AsScanElement<T>(y), nullptr);
     one_pass::Take(pass, 0, masks.x, masks.y);
   } else {
     pass = LongPass(scans.piece, elements, AsScanElement<T>(x), AsScanElement<T>(y), start);

@@ -249,7 +249,8 @@ int PassMismatches(std::span<const T> arr, Integer x_value, Integer y_value) {
   int mismatches = 0;
   for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
     if (!kernel.supported()) continue;
-    const PiecePass got = kernel.scans<T>().piece(elements, x, y, PiecePass{});
+    PiecePass got{};
+    kernel.scans<T>().piece(elements, x, y, &got);
     if (Text(got) != Text(want)) {
       ++mismatches;
       ADD_FAILURE() << kernel.name << ": " << Text(got) << ", the loop says " << Text(want) << ", "
@@ -331,7 +332,8 @@ TYPED_TEST(Pieces, EveryKernelsBlockMasksMatchAPlainLoop) {
     const auto y = static_cast<E>(static_cast<T>(drawn.y));
     for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
       if (!kernel.supported()) continue;
-      const mindist::internal::one_pass::Masks got = kernel.scans<T>().block(elements, x, y);
+      const mindist::internal::one_pass::Masks got =
+          kernel.scans<T>().piece(elements, x, y, nullptr);
       if (got.x != want_x || got.y != want_y) {
         ++failures;
         ADD_FAILURE() << kernel.name << ": masks " << std::hex << got.x << " and " << got.y

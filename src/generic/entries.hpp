@@ -106,25 +106,21 @@ struct Entries {
     return generic::OnePass<P<E>>(arr, x, y);
   }
   template <class E>
-  [[nodiscard, MINDIST_KERNEL_TARGET]] static one_pass::PiecePass Piece(
-      std::span<const E> arr, E x, E y, const one_pass::PiecePass& start) noexcept {
+  [[MINDIST_KERNEL_TARGET]] static one_pass::Masks Piece(std::span<const E> arr, E x, E y,
+                                                         one_pass::PiecePass* pass) noexcept {
+    if (pass == nullptr) return BlockMasks<P<E>>(arr, x, y);
     if (arr.size() <= kBlockPositions) {
-      one_pass::PiecePass pass = start;
       const one_pass::Masks masks = BlockMasks<P<E>>(arr, x, y);
-      one_pass::Take(pass, 0, masks.x, masks.y);
-      return pass;
+      one_pass::Take(*pass, 0, masks.x, masks.y);
+    } else {
+      *pass = PieceOnePass<P<E>>(arr, x, y, *pass);
     }
-    return PieceOnePass<P<E>>(arr, x, y, start);
-  }
-  template <class E>
-  [[nodiscard, MINDIST_KERNEL_TARGET]] static one_pass::Masks Block(std::span<const E> arr, E x,
-                                                                    E y) noexcept {
-    return BlockMasks<P<E>>(arr, x, y);
+    return {0, 0};
   }
   // The entries for elements E, with the shortest counts `shortest` of their width.
   template <class E>
   static constexpr ScansOf<E> Of(const Shortest& shortest) noexcept {
-    return {&Scan<E>, &OnePass<E>, &Piece<E>, &Block<E>, shortest.scan, shortest.one_pass};
+    return {&Scan<E>, &OnePass<E>, &Piece<E>, shortest.scan, shortest.one_pass};
   }
 };
 
