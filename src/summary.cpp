@@ -1,6 +1,6 @@
 // The summaries of pieces, for the stream and the parallel search: the compiled interface's
 // mindist_summarize, mindist_summarize_after, mindist_append and mindist_combine, made with the
-// block and piece scans of the kernel that KernelFor picks (kernels.hpp).
+// piece scan of the kernel that KernelFor picks (kernels.hpp).
 #include <algorithm>
 #include <array>
 #include <cstddef>
