@@ -100,20 +100,6 @@ concept LoadsVectors = requires(const typename P::Element* at,
   P::LoadVectors(at, values);
 };
 
-// The kCount vectors from `at`, loaded into `values`.
-template <class P, std::size_t kCount>
-[[MINDIST_KERNEL_ATTRIBUTES]] inline void LoadAll(const typename P::Element* at,
-                                                  typename P::Vector (&values)[kCount]) noexcept {
-  if constexpr (LoadsVectors<P, kCount>) {
-    P::LoadVectors(at, values);
-  } else {
-#pragma GCC unroll 32
-    for (std::size_t v = 0; v < kCount; ++v) {
-      values[v] = P::Load(at + static_cast<Integer>(v) * P::kLanes);
-    }
-  }
-}
-
 // Whether any of the kCount vectors from `at` holds `a` or, if kBothValues, `b`.
 template <class P, std::size_t kCount, bool kBothValues>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline bool VectorsHold(
