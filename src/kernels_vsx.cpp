@@ -100,6 +100,32 @@ struct Vsx : vector_extension::Lanewise<E> {
     return reinterpret_cast<Vector>(loaded);
   }
 
+  // The kCount vectors from `at`, for 64-bit elements, in runs of 8 each loaded from a base of its
+  // own, kept in a register (the empty asm keeps the compiler from folding it into the first).
+  // lxvd2x takes its address only as the sum of two registers: from one base the 31 offsets of a
+  // block of 32 vectors did not fit in registers, and each was made again for each load; in runs
+  // the loads need the offsets of one run (16 to 112 bytes), which stay in registers across the
+  // scan, and one addition for each further run. Narrower elements' blocks, of 16 or 4 vectors,
+  // and runs of 8 vectors take fewer instructions addressed from one base, as the generic code
+  // addresses them.
+  template <std::size_t kCount>
+  requires(sizeof(E) == 8 && kCount > 8)
+      [[MINDIST_KERNEL_ATTRIBUTES]] static void LoadVectors(const E* at,
+                                                            Vector (&values)[kCount]) noexcept {
+    constexpr std::size_t kRun = 8;
+    constexpr std::size_t kRuns = (kCount + kRun - 1) / kRun;
+    const E* bases[kRuns];
+#pragma GCC unroll 4
+    for (std::size_t r = 0; r < kRuns; ++r) {
+      bases[r] = at + static_cast<Integer>(r * kRun) * kLanes;
+      if (r > 0) asm("" : "+b"(bases[r]));
+    }
+#pragma GCC unroll 32
+    for (std::size_t v = 0; v < kCount; ++v) {
+      values[v] = Load(bases[v / kRun] + static_cast<Integer>(v % kRun) * kLanes);
+    }
+  }
+
   [[MINDIST_KERNEL_ATTRIBUTES]] static bool Any(Hit hit) noexcept {
     return vec_any_ne(reinterpret_cast<Bytes>(hit), vec_splats(static_cast<unsigned char>(0))) != 0;
   }

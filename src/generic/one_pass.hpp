@@ -243,9 +243,13 @@ template <class P, class S>
   for (; pos + kBlock <= n; pos += kBlock) {
     if (quiet && !VectorsHold<P, kBlockVectors, true>(data + pos, all_x, all_y)) continue;
     typename P::Vector values[kBlockVectors];
+    if constexpr (LoadsVectors<P, kBlockVectors>) {
+      P::LoadVectors(data + pos, values);
+    } else {
 #pragma GCC unroll 32
-    for (std::size_t v = 0; v < kBlockVectors; ++v) {
-      values[v] = P::Load(data + pos + static_cast<Integer>(v) * P::kLanes);
+      for (std::size_t v = 0; v < kBlockVectors; ++v) {
+        values[v] = P::Load(data + pos + static_cast<Integer>(v) * P::kLanes);
+      }
     }
     const one_pass::Mask xs = P::BlockMask(values, all_x);
     const one_pass::Mask ys = P::BlockMask(values, all_y);

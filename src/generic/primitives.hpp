@@ -27,6 +27,10 @@
 //   Mark(values, value)          the lanes of `values` equal to those of `value`
 //   Join(a, b)                   the lanes marked in `a` or `b`
 //   Any(hit)                     whether any lane is marked
+//   LoadVectors(at, values)      (optional, for any counts of vectors it chooses) the vectors of
+//                                the array `values` loaded from `at`, as a P::Load of each would
+//                                load them: for loads cheaper addressed otherwise than from one
+//                                base
 //   Lanes(hit)                   bit k set where the position k of the vector's kLanes (in memory
 //                                order) is marked, an unsigned integer type of at least kLanes bits
 //   PartialLanes(at, count, value)  (with kPartialLoads) Lanes of the first `count` positions from
@@ -89,16 +93,33 @@ template <class P, std::size_t kCount>
   }
 }
 
+// Whether P has LoadVectors for kCount vectors.
+template <class P, std::size_t kCount>
+concept LoadsVectors = requires(const typename P::Element* at,
+                                typename P::Vector (&values)[kCount]) {
+  P::LoadVectors(at, values);
+};
+
 // Whether any of the kCount vectors from `at` holds `a` or, if kBothValues, `b`.
 template <class P, std::size_t kCount, bool kBothValues>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline bool VectorsHold(
     const typename P::Element* at, typename P::Vector all_a, typename P::Vector all_b) noexcept {
   typename P::Hit hits[kCount];
+  if constexpr (LoadsVectors<P, kCount>) {
+    typename P::Vector values[kCount];
+    P::LoadVectors(at, values);
 #pragma GCC unroll 32
-  for (std::size_t v = 0; v < kCount; ++v) {
-    const typename P::Vector values = P::Load(at + static_cast<Integer>(v) * P::kLanes);
-    hits[v] = kBothValues ? P::Join(P::Mark(values, all_a), P::Mark(values, all_b))
-                          : P::Mark(values, all_a);
+    for (std::size_t v = 0; v < kCount; ++v) {
+      hits[v] = kBothValues ? P::Join(P::Mark(values[v], all_a), P::Mark(values[v], all_b))
+                            : P::Mark(values[v], all_a);
+    }
+  } else {
+#pragma GCC unroll 32
+    for (std::size_t v = 0; v < kCount; ++v) {
+      const typename P::Vector values = P::Load(at + static_cast<Integer>(v) * P::kLanes);
+      hits[v] = kBothValues ? P::Join(P::Mark(values, all_a), P::Mark(values, all_b))
+                            : P::Mark(values, all_a);
+    }
   }
   return P::Any(JoinAll<P, kCount>(&hits[0]));
 }
