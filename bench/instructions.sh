@@ -79,9 +79,13 @@ within minDist "$chosen"
 within scalar scalar
 if [ -n "${per_pair[avx2]:-}" ]; then within avx2 avx2; fi
 
-gcc -O2 -o "$work/startup-c" "$startup_c"
-ours=$(count "$program")
-theirs=$(count "$work/startup-c")
+# Both programs run from paths of the same length: the loader and the C library read the
+# program's path at start-up, so a longer one (a deeper build tree) costs a few instructions more.
+mkdir "$work/ours" "$work/cref"
+cp "$program" "$work/ours/program"
+gcc -O2 -o "$work/cref/program" "$startup_c"
+ours=$(count "$work/ours/program")
+theirs=$(count "$work/cref/program")
 startup_ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.4f", a / b }')
 echo "start-up: min-dist $ours, plain C $theirs instructions, ratio $startup_ratio (limit 1.05)"
 
