@@ -170,8 +170,8 @@ namespace mindist::internal::avx512 {
 // below them the AVX2 kernel takes the count, and hands it on by its own. The masked one pass leads
 // from 8 positions at every width. Pair by pair this scan leads on alternating and unmatched values
 // from 16 positions at every width (3 to 5 times the portable scan there). On random int64 values
-// the portable scan stays 1.3 to 1.4 times faster up to 32 positions, and the AVX2 one 1.1 to 1.2
-// times from 56; either would miss more on alternating values (3 to 7 times, and up to 1.15) than
+// the portable scan stays 1.2 to 1.4 times faster up to 32 positions, and the AVX2 one up to 1.2
+// times from 56; either would miss more on alternating values (3 to 7 times, and 1.1 to 1.2) than
 // this one does on random ones.
 extern const Kernel kKernel;
 // NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
