@@ -164,14 +164,15 @@ extern const Kernel kKernel;
 
 namespace mindist::internal::avx512 {
 
-// The shortest counts of each width, {pair by pair, one pass} from int8 to int64, come from the
+// The shortest counts of each width, {pair by pair, one pass} from int8 to int64, are set from the
 // benchmarks' short counts of each width on random, alternating and unmatched values
-// (bench/search_bench, Width/*/short_*; doc/performance.md, "The shortest counts of each width",
-// and for int64 "The vector kernels' shortest counts"); below them the AVX2 kernel takes the count,
-// and hands it on by its own. The masked one pass leads from 8 positions at every width (1.3 to 1.7
-// times the portable pass there). Pair by pair this scan leads on unmatched values from 8 positions
-// and on alternating ones ties the AVX2 scan; on random values it trails both up to 24, and trails
-// the AVX2 scan on int64 up to 96, where their gap on unmatched values is smaller.
+// (bench/search_bench, Width/*/short_*; doc/performance.md, "The shortest counts of each width"):
+// below them the AVX2 kernel takes the count, and hands it on by its own. The masked one pass leads
+// from 8 positions at every width. Pair by pair this scan leads on alternating and unmatched values
+// from 16 positions at every width (3 to 5 times the portable scan there). On random int64 values
+// the portable scan stays 1.2 to 1.4 times faster up to 32 positions, and the AVX2 one up to 1.2
+// times from 56; either would miss more on alternating values (3 to 7 times, and 1.1 to 1.2) than
+// this one does on random ones.
 extern const Kernel kKernel;
 // NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
@@ -180,7 +181,7 @@ constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
      "AVX2, AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit "
      "registers",
      avx2::kKernel,
-     {{16, 8}, {16, 8}, {16, 8}, {128, 8}}});
+     {{16, 8}, {16, 8}, {16, 8}, {16, 8}}});
 
 }  // namespace mindist::internal::avx512
 
