@@ -170,9 +170,11 @@ namespace mindist::internal::avx512 {
 // below them the AVX2 kernel takes the count, and hands it on by its own. The masked one pass leads
 // from 8 positions at every width. Pair by pair this scan leads on alternating and unmatched values
 // from 16 positions at every width (3 to 5 times the portable scan there). On random int64 values
-// the portable scan stays 1.2 to 1.4 times faster up to 32 positions, and the AVX2 one up to 1.2
-// times from 56; either would miss more on alternating values (3 to 7 times, and 1.1 to 1.2) than
-// this one does on random ones.
+// the portable scan stays 1.2 to 1.4 times faster up to 32 positions, and at 16 to 23 this scan
+// ran at 0.68 times the speed of release 1.2.0's, so int64 goes to it only from 24; at 16 to 23
+// alternating values then take the portable scan's time, as in 1.2.0, 3 times this one's. From
+// 56 the AVX2 scan is up to 1.2 times faster on random values, but loses by 1.1 to 1.2 times on
+// alternating ones.
 extern const Kernel kKernel;
 // NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
@@ -181,7 +183,7 @@ constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
      "AVX2, AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit "
      "registers",
      avx2::kKernel,
-     {{16, 8}, {16, 8}, {16, 8}, {16, 8}}});
+     {{16, 8}, {16, 8}, {16, 8}, {24, 8}}});
 
 }  // namespace mindist::internal::avx512
 
