@@ -105,15 +105,27 @@ struct Entries {
                                                               E y) noexcept {
     return generic::OnePass<P<E>>(arr, x, y);
   }
+  // The piece scan (PieceScanOf). Without a pass it is only the block's masks, which need no
+  // registers saved and no stack frame, and the pass, with one, is a jump to PieceWithPass: a
+  // stream of short pieces calls this once a piece, and made in one function with the pass, every
+  // call paid the pass's frame.
   template <class E>
   [[MINDIST_KERNEL_TARGET]] static one_pass::Masks Piece(std::span<const E> arr, E x, E y,
                                                          one_pass::PiecePass* pass) noexcept {
-    if (pass == nullptr) return BlockMasks<P<E>>(arr, x, y);
+    if (pass != nullptr) [[unlikely]] {
+      return PieceWithPass<E>(arr, x, y, *pass);
+    }
+    return BlockMasks<P<E>>(arr, x, y);
+  }
+  // The piece scan with a pass: the pass over `arr` from `pass`, left in `pass`; no masks.
+  template <class E>
+  [[gnu::noinline, MINDIST_KERNEL_TARGET]] static one_pass::Masks PieceWithPass(
+      std::span<const E> arr, E x, E y, one_pass::PiecePass& pass) noexcept {
     if (arr.size() <= kBlockPositions) {
       const one_pass::Masks masks = BlockMasks<P<E>>(arr, x, y);
-      one_pass::Take(*pass, 0, masks.x, masks.y);
+      one_pass::Take(pass, 0, masks.x, masks.y);
     } else {
-      *pass = PieceOnePass<P<E>>(arr, x, y, *pass);
+      pass = PieceOnePass<P<E>>(arr, x, y, pass);
     }
     return {0, 0};
   }
