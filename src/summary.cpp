@@ -125,12 +125,26 @@ template <class T>
 [[gnu::always_inline]] inline void AppendInPlace(::mindist_summary& summary, const T* arr,
                                                  std::size_t length, Integer x,
                                                  Integer y) noexcept {
-  if (length - 1 < kBlockPositions && std::in_range<T>(x) && std::in_range<T>(y)) [[likely]] {
+  // KernelFor<T>(count, true) once the kernel is chosen; the first call, which chooses it, goes to
+  // Append: with no call here but the piece scan's, only the summary and the count are kept
+  // across it, in two saved registers.
+  const Kernel* kernel = chosen_kernel.load(std::memory_order_relaxed);
+  if (length - 1 < kBlockPositions && kernel != nullptr && std::in_range<T>(x) &&
+      std::in_range<T>(y)) [[likely]] {
     const auto count = static_cast<Integer>(length);
-    const one_pass::Masks masks =
-        KernelFor<T>(count, true)
-            .template scans<T>()
-            .piece(AsScanElements(arr, length), AsScanElement<T>(x), AsScanElement<T>(y), nullptr);
+    if (count < kFewestForVectorOnePass) kernel = &portable::kKernel;
+    while (count < kernel->scans<T>().shortest(true)) kernel = kernel->shorter;
+    // The piece's lines are asked for first, all at once, before the call and the stores to the
+    // summary: out of cache, builds whose code happened to lie otherwise took up to 1.5 times as
+    // long a piece without this, as if the piece's loads waited on those of the piece before.
+    const auto line_bytes = std::uintptr_t{64};
+    const auto end = reinterpret_cast<std::uintptr_t>(arr + length);
+    for (auto line = reinterpret_cast<std::uintptr_t>(arr) & ~(line_bytes - 1); line < end;
+         line += line_bytes) {
+      __builtin_prefetch(reinterpret_cast<const void*>(line));
+    }
+    const one_pass::Masks masks = kernel->scans<T>().piece(
+        AsScanElements(arr, length), AsScanElement<T>(x), AsScanElement<T>(y), nullptr);
     if (summary.min_dist <= 1 || masks.x == 0 || masks.y == 0) [[likely]] {
       if (summary.min_dist > 1) {
         // The block's first position of a value, if it holds it, from the summary before.

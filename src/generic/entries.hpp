@@ -105,16 +105,26 @@ struct Entries {
                                                               E y) noexcept {
     return generic::OnePass<P<E>>(arr, x, y);
   }
-  // The piece scan (PieceScanOf). Without a pass it is only the block's masks, which need no
-  // registers saved and no stack frame, and the pass, with one, is a jump to PieceWithPass: a
-  // stream of short pieces calls this once a piece, and made in one function with the pass, every
-  // call paid the pass's frame.
+  // The piece scan (PieceScanOf). Without a pass, on a whole block, it is only the block's masks,
+  // which need no registers saved and no stack frame; the pass, with one, and a shorter piece's
+  // masks are jumps to PieceWithPass and ShorterMasks: a stream of short pieces calls this once a
+  // piece, and made in one function with them, every call paid their frame.
   template <class E>
   [[MINDIST_KERNEL_TARGET]] static one_pass::Masks Piece(std::span<const E> arr, E x, E y,
                                                          one_pass::PiecePass* pass) noexcept {
     if (pass != nullptr) [[unlikely]] {
       return PieceWithPass<E>(arr, x, y, *pass);
     }
+    if (arr.size() != kBlockPositions) [[unlikely]] {
+      return ShorterMasks<E>(arr, x, y);
+    }
+    return BlockMasks<P<E>>(arr, x, y);
+  }
+  // The piece scan's masks of a piece shorter than a block, apart from those of a whole block:
+  // their loop and partial loads then need no registers saved in a whole block's way.
+  template <class E>
+  [[gnu::noinline, MINDIST_KERNEL_TARGET]] static one_pass::Masks ShorterMasks(
+      std::span<const E> arr, E x, E y) noexcept {
     return BlockMasks<P<E>>(arr, x, y);
   }
   // The piece scan with a pass: the pass over `arr` from `pass`, left in `pass`; no masks.
