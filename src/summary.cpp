@@ -18,6 +18,9 @@ namespace internal {
 
 namespace {
 
+// The bytes of a cache line, as far as the prefetches of a short piece go.
+constexpr std::size_t kLineBytes = 64;
+
 // The pass that goes on from `left`, the summary of the pieces before: where it last saw a value,
 // as a position before the piece's start (an unsigned integer below zero, from which every
 // position of the piece is that much further), or not seen, and its smallest distance.
@@ -125,6 +128,22 @@ template <class T>
 [[gnu::always_inline]] inline void AppendInPlace(::mindist_summary& summary, const T* arr,
                                                  std::size_t length, Integer x,
                                                  Integer y) noexcept {
+  if (length - 1 < kBlockPositions) [[likely]] {
+    // The piece's lines are asked for first, all at once, before the call and the stores to the
+    // summary: out of cache, builds whose code happened to lie otherwise took up to 1.5 times as
+    // long a piece without this, as if the piece's loads waited on those of the piece before. A
+    // whole block's, the most a stream's piece can be here, with one prefetch a line.
+    const auto* const bytes = reinterpret_cast<const char*>(arr);
+    auto ask = [bytes](std::size_t size) {
+      for (std::size_t at = 0; at < size; at += kLineBytes) __builtin_prefetch(bytes + at);
+      __builtin_prefetch(bytes + (size - 1));
+    };
+    if (length == kBlockPositions) {
+      ask(kBlockPositions * sizeof(T));
+    } else {
+      ask(length * sizeof(T));
+    }
+  }
   // KernelFor<T>(count, true) once the kernel is chosen; the first call, which chooses it, goes to
   // Append: with no call here but the piece scan's, only the summary and the count are kept
   // across it, in two saved registers.
@@ -134,15 +153,6 @@ template <class T>
     const auto count = static_cast<Integer>(length);
     if (count < kFewestForVectorOnePass) kernel = &portable::kKernel;
     while (count < kernel->scans<T>().shortest(true)) kernel = kernel->shorter;
-    // The piece's lines are asked for first, all at once, before the call and the stores to the
-    // summary: out of cache, builds whose code happened to lie otherwise took up to 1.5 times as
-    // long a piece without this, as if the piece's loads waited on those of the piece before.
-    const auto line_bytes = std::uintptr_t{64};
-    const auto end = reinterpret_cast<std::uintptr_t>(arr + length);
-    for (auto line = reinterpret_cast<std::uintptr_t>(arr) & ~(line_bytes - 1); line < end;
-         line += line_bytes) {
-      __builtin_prefetch(reinterpret_cast<const void*>(line));
-    }
     const one_pass::Masks masks = kernel->scans<T>().piece(
         AsScanElements(arr, length), AsScanElement<T>(x), AsScanElement<T>(y), nullptr);
     if (summary.min_dist <= 1 || masks.x == 0 || masks.y == 0) [[likely]] {
