@@ -3,6 +3,7 @@
 // piece scan of the kernel that KernelFor picks (kernels.hpp).
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <mindist/search.hpp>
@@ -17,26 +18,54 @@ namespace internal {
 
 namespace {
 
-// The piece scan `piece` over `arr` from `start`, out of line: the pass it takes and returns goes
-// through memory, which the step for a short piece, without it, then leaves out of its own frame.
-template <class E>
-[[gnu::noinline]] one_pass::PiecePass LongPass(PieceScanOf<E> piece, std::span<const E> arr, E x,
-                                               E y, one_pass::PiecePass start) noexcept {
-  piece(arr, x, y, &start);
-  return start;
+// The bytes of a cache line, as far as the prefetches of a short piece go.
+constexpr std::size_t kLineBytes = 64;
+
+// The pass that goes on from `left`, the summary of the pieces before: where it last saw a value,
+// as a position before the piece's start (an unsigned integer below zero, from which every
+// position of the piece is that much further), or not seen, and its smallest distance.
+[[nodiscard]] one_pass::PiecePass PassAfter(const Summary& left) noexcept {
+  auto last_before = [](Integer distance) {
+    return distance == MaxInt ? one_pass::Pass::kNotSeen
+                              : std::uint64_t{0} - static_cast<std::uint64_t>(distance);
+  };
+  one_pass::PiecePass pass;
+  pass.last_x = last_before(left.x_to_end);
+  pass.last_y = last_before(left.y_to_end);
+  pass.min_dist = static_cast<std::uint64_t>(left.min_dist);
+  return pass;
+}
+
+// Sets `summary` to combine(left, the summary of the piece of `size` positions after it), from
+// `pass`, which went on over the piece from PassAfter(left). The first positions the pass may
+// have left unset are those it did not need: once the smallest distance is 1, x and y have both
+// been seen, in `left` or in the piece before that point.
+void Finish(::mindist_summary& summary, const Summary& left, std::uint64_t size,
+            const one_pass::PiecePass& pass) noexcept {
+  auto clamp = [](std::uint64_t value) {
+    return static_cast<Integer>(std::min<std::uint64_t>(value, MaxInt));
+  };
+  // From `last`, the pass's last position of a value, to the piece's end; MaxInt when not seen.
+  auto to_end = [&](std::uint64_t last) {
+    return last == one_pass::Pass::kNotSeen ? MaxInt : clamp(size - last);
+  };
+  summary.length = AddSaturated(left.length, clamp(size));
+  summary.first_x = std::min(left.first_x, AddSaturated(left.length, clamp(pass.first_x)));
+  summary.first_y = std::min(left.first_y, AddSaturated(left.length, clamp(pass.first_y)));
+  summary.x_to_end = to_end(pass.last_x);
+  summary.y_to_end = to_end(pass.last_y);
+  summary.min_dist = clamp(pass.min_dist);
 }
 
 // Makes `summary` the summary of the piece it summarises followed by the piece `arr` of `T`, for
 // `x` and `y`: combine(summary, the summary of `arr`). The chosen kernel of T's width, from its
-// one-pass shortest count on, as minDistOnePass chooses its scan, makes the pass over `arr`: a
-// piece of up to kBlockPositions as its piece scan's masks, taken here, and a longer one with its
-// piece scan's pass. The pass goes on from where `summary` last saw x and y and from its smallest
-// distance, so that once that is 1 a block costs no more than its masks. The fields are written
-// one by one where they lie: for a stream of short pieces, a summary copied whole into a return
-// value and back costs more than the piece's own work. Past MaxInt every field is MaxInt.
+// one-pass shortest count on, as minDistOnePass chooses its scan, makes the pass over `arr` with
+// its piece scan. The pass goes on from where `summary` last saw x and y and from its smallest
+// distance, so that once that is 1 a block costs no more than its masks. Past MaxInt every field
+// is MaxInt. Out of line: AppendInPlace below takes the short pieces of a stream itself.
 template <class T>
-void Append(::mindist_summary& summary, const T* arr, std::size_t length, Integer x,
-            Integer y) noexcept {
+[[gnu::noinline]] void Append(::mindist_summary& summary, const T* arr, std::size_t length,
+                              Integer x, Integer y) noexcept {
   using one_pass::Pass;
   using one_pass::PiecePass;
   const bool holds_x = std::in_range<T>(x);
@@ -73,35 +102,85 @@ void Append(::mindist_summary& summary, const T* arr, std::size_t length, Intege
     summary = ToC(combine(left, right));
     return;
   }
-  // Where `summary` last saw a value, as a position before this piece's start (an unsigned integer
-  // below zero, from which every position of the piece is that much further), or not seen.
-  auto last_before = [](Integer distance) {
-    return distance == MaxInt ? Pass::kNotSeen
-                              : std::uint64_t{0} - static_cast<std::uint64_t>(distance);
-  };
-  PiecePass start;
-  start.last_x = last_before(left.x_to_end);
-  start.last_y = last_before(left.y_to_end);
-  start.min_dist = static_cast<std::uint64_t>(left.min_dist);
-  // A piece of one block comes back as its masks, taken here, so that the pass, from the summary
-  // to the summary, stays in registers.
-  PiecePass pass = start;
-  if (length <= kBlockPositions) [[likely]] {
-    const one_pass::Masks masks =
-        scans.piece(elements, AsScanElement<T>(x), AsScanElement<T>(y), nullptr);
-    one_pass::Take(pass, 0, masks.x, masks.y);
-  } else {
-    pass = LongPass(scans.piece, elements, AsScanElement<T>(x), AsScanElement<T>(y), start);
+  PiecePass pass = PassAfter(left);
+  scans.piece(elements, AsScanElement<T>(x), AsScanElement<T>(y), &pass);
+  Finish(summary, left, size, pass);
+}
+
+// Sets `summary` to combine(summary, the summary of a block of `count` positions whose masks of x
+// and y are `masks`).
+[[gnu::noinline]] void TakeMasks(::mindist_summary& summary, std::uint64_t count,
+                                 one_pass::Masks masks) noexcept {
+  const Summary left = FromC(summary);
+  one_pass::PiecePass pass = PassAfter(left);
+  one_pass::Take(pass, 0, masks.x, masks.y);
+  Finish(summary, left, count, pass);
+}
+
+// Append, with a piece of one block that T holds both values of, taken here from the piece scan's
+// masks, without Append's frame: a stream of short pieces pays this once a piece. A block that
+// holds at most one of the values has no pair within it, and one nearer than the smallest
+// distance so far only from its first position of that value back to the other's last; once the
+// smallest distance is 1, which no pair can beat, x and y have both been seen (so their first
+// positions are set, or MaxInt with the length) and a block only moves their last positions. The
+// other blocks, which hold both before that, go to TakeMasks.
+template <class T>
+[[gnu::always_inline]] inline void AppendInPlace(::mindist_summary& summary, const T* arr,
+                                                 std::size_t length, Integer x,
+                                                 Integer y) noexcept {
+  if (length - 1 < kBlockPositions) [[likely]] {
+    // The piece's lines are asked for first, all at once, before the call and the stores to the
+    // summary: out of cache, builds whose code happened to lie otherwise took up to 1.5 times as
+    // long a piece without this, as if the piece's loads waited on those of the piece before. A
+    // whole block's, the most a stream's piece can be here, with one prefetch a line.
+    const auto* const bytes = reinterpret_cast<const char*>(arr);
+    auto ask = [bytes](std::size_t size) {
+      for (std::size_t at = 0; at < size; at += kLineBytes) __builtin_prefetch(bytes + at);
+      __builtin_prefetch(bytes + (size - 1));
+    };
+    if (length == kBlockPositions) {
+      ask(kBlockPositions * sizeof(T));
+    } else {
+      ask(length * sizeof(T));
+    }
   }
-  // What combine(left, the piece's own summary) gives, from the pass that went on from `left`. The
-  // first positions the pass may have left unset are those it did not need: once the smallest
-  // distance is 1, x and y have both been seen, in `left` or in the piece before that point.
-  summary.length = AddSaturated(left.length, right.length);
-  summary.first_x = std::min(left.first_x, AddSaturated(left.length, clamp(pass.first_x)));
-  summary.first_y = std::min(left.first_y, AddSaturated(left.length, clamp(pass.first_y)));
-  summary.x_to_end = to_end(pass.last_x);
-  summary.y_to_end = to_end(pass.last_y);
-  summary.min_dist = clamp(pass.min_dist);
+  // KernelFor<T>(count, true) once the kernel is chosen; the first call, which chooses it, goes to
+  // Append: with no call here but the piece scan's, only the summary and the count are kept
+  // across it, in two saved registers.
+  const Kernel* kernel = chosen_kernel.load(std::memory_order_relaxed);
+  if (length - 1 < kBlockPositions && kernel != nullptr && std::in_range<T>(x) &&
+      std::in_range<T>(y)) [[likely]] {
+    const auto count = static_cast<Integer>(length);
+    if (count < kFewestForVectorOnePass) kernel = &portable::kKernel;
+    while (count < kernel->scans<T>().shortest(true)) kernel = kernel->shorter;
+    const one_pass::Masks masks = kernel->scans<T>().piece(
+        AsScanElements(arr, length), AsScanElement<T>(x), AsScanElement<T>(y), nullptr);
+    if (summary.min_dist <= 1 || masks.x == 0 || masks.y == 0) [[likely]] {
+      if (summary.min_dist > 1) {
+        // The block's first position of a value, if it holds it, from the summary before.
+        auto take_first = [&summary](Integer& first, Integer other_to_end, one_pass::Mask mask) {
+          if (mask == 0) return;
+          const auto at = static_cast<Integer>(std::countr_zero(mask));
+          first = std::min(first, AddSaturated(summary.length, at));
+          summary.min_dist = std::min(summary.min_dist, AddSaturated(other_to_end, at));
+        };
+        take_first(summary.first_x, summary.y_to_end, masks.x);
+        take_first(summary.first_y, summary.x_to_end, masks.y);
+      }
+      // From a value's last position in the block, or from its last before, to the block's end.
+      auto to_end = [count](Integer before, one_pass::Mask mask) {
+        return mask == 0 ? AddSaturated(before, count)
+                         : count - static_cast<Integer>(one_pass::Highest(mask));
+      };
+      summary.length = AddSaturated(summary.length, count);
+      summary.x_to_end = to_end(summary.x_to_end, masks.x);
+      summary.y_to_end = to_end(summary.y_to_end, masks.y);
+      return;
+    }
+    TakeMasks(summary, length, masks);
+    return;
+  }
+  Append<T>(summary, arr, length, x, y);
 }
 
 }  // namespace
@@ -124,18 +203,18 @@ extern "C" {
   ::mindist_summary mindist_summarize##suffix(const type* arr, std::size_t length, Integer x,  \
                                               Integer y) noexcept {                            \
     ::mindist_summary summary = kEmptySummary;                                                 \
-    internal::Append<type>(summary, arr, length, x, y);                                        \
+    internal::AppendInPlace<type>(summary, arr, length, x, y);                                 \
     return summary;                                                                            \
   }                                                                                            \
   ::mindist_summary mindist_summarize_after##suffix(::mindist_summary before, const type* arr, \
                                                     std::size_t length, Integer x,             \
                                                     Integer y) noexcept {                      \
-    internal::Append<type>(before, arr, length, x, y);                                         \
+    internal::AppendInPlace<type>(before, arr, length, x, y);                                  \
     return before;                                                                             \
   }                                                                                            \
   void mindist_append##suffix(::mindist_summary* summary, const type* arr, std::size_t length, \
                               Integer x, Integer y) noexcept {                                 \
-    internal::Append<type>(*summary, arr, length, x, y);                                       \
+    internal::AppendInPlace<type>(*summary, arr, length, x, y);                                \
   }
 MINDIST_ELEMENT_TYPES(MINDIST_SUMMARIES)
 #undef MINDIST_SUMMARIES

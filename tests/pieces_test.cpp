@@ -588,6 +588,69 @@ TEST(Summaries, FieldsSaturateAtMaxInt) {
   for (const auto& c : kCases) EXPECT_EQ(c.got, c.want) << c.name;
 }
 
+// A piece of up to a block appended to a summary of a long sequence gives what combine gives with
+// the plain loop's summary of the piece, as the fields near and at MaxInt saturate: for a piece
+// with neither value, one, or both, after summaries that saw neither, one, or a pair (of 1 and
+// of more), each of int64 and of int8 elements.
+TEST(Summaries, ShortPiecesAppendedNearMaxInt) {
+  using mindist::combine;
+  auto of = [](std::vector<Integer> values) {
+    return OracleSummary(std::span<const Integer>(values), 3, 6);
+  };
+  const Summary kLefts[] = {
+      {MaxInt - 3},
+      {MaxInt},
+      combine({MaxInt - 40}, of({1, 3, 1})),
+      combine({MaxInt - 100}, of({6, 1, 1, 1})),
+      combine(of({1, 3, 6, 1}), {MaxInt - 40}),
+      combine(of({3, 1, 1, 1, 1, 6, 1}), {MaxInt - 100}),
+      combine(combine({MaxInt - 30}, of({6, 1, 1, 1, 3})), {20}),
+      combine(of({6, 1, 3}), {MaxInt}),
+  };
+  std::vector<std::vector<Integer>> pieces;
+  for (const std::size_t length : {1U, 5U, 8U, 63U, 64U}) {
+    std::vector<Integer> piece(length, 1);
+    pieces.push_back(piece);  // neither value
+    for (const Integer value : {3, 6}) {
+      for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+        std::vector<Integer> one = piece;
+        one[at] = value;
+        pieces.push_back(one);
+        one.back() = value;
+        one.front() = value;
+        pieces.push_back(one);
+      }
+    }
+    if (length >= 5) {
+      std::vector<Integer> both = piece;
+      both[1] = 3;
+      both[length - 2] = 6;
+      pieces.push_back(both);
+      both[2] = 6;
+      pieces.push_back(both);
+    }
+  }
+  int failures = 0;
+  for (const Summary& left : kLefts) {
+    for (const auto& piece : pieces) {
+      const Summary want = combine(left, of(piece));
+      ::mindist_summary got = mindist::internal::ToC(left);
+      ::mindist_append(&got, piece.data(), piece.size(), 3, 6);
+      const std::vector<std::int8_t> narrow(piece.begin(), piece.end());
+      ::mindist_summary got_i8 = mindist::internal::ToC(left);
+      ::mindist_append_i8(&got_i8, narrow.data(), narrow.size(), 3, 6);
+      for (const ::mindist_summary& c : {got, got_i8}) {
+        if (mindist::internal::FromC(c) != want && ++failures <= 10) {
+          ADD_FAILURE() << testing::PrintToString(mindist::internal::FromC(c)) << " against "
+                        << testing::PrintToString(want) << " after " << testing::PrintToString(left)
+                        << ", a piece of " << piece.size();
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // Each C summary function agrees with the plain loop on the same numbers, and mindist_combine with
 // combine.
 TEST(CInterface, SummariesAgreeWithTheLoop) {

@@ -105,17 +105,33 @@ struct Entries {
                                                               E y) noexcept {
     return generic::OnePass<P<E>>(arr, x, y);
   }
+  // The piece scan (PieceScanOf). Without a pass, on a whole block, it is only the block's masks,
+  // which need no registers saved: a stream of short pieces calls this once a piece, and GCC
+  // saves the registers the pass needs only on its own way. A shorter piece's masks, with their
+  // loop and partial loads, are a jump to ShorterMasks, which would otherwise make every call
+  // save registers.
   template <class E>
   [[MINDIST_KERNEL_TARGET]] static one_pass::Masks Piece(std::span<const E> arr, E x, E y,
                                                          one_pass::PiecePass* pass) noexcept {
-    if (pass == nullptr) return BlockMasks<P<E>>(arr, x, y);
-    if (arr.size() <= kBlockPositions) {
-      const one_pass::Masks masks = BlockMasks<P<E>>(arr, x, y);
-      one_pass::Take(*pass, 0, masks.x, masks.y);
-    } else {
-      *pass = PieceOnePass<P<E>>(arr, x, y, *pass);
+    if (pass != nullptr) [[unlikely]] {
+      if (arr.size() <= kBlockPositions) {
+        const one_pass::Masks masks = BlockMasks<P<E>>(arr, x, y);
+        one_pass::Take(*pass, 0, masks.x, masks.y);
+      } else {
+        *pass = PieceOnePass<P<E>>(arr, x, y, *pass);
+      }
+      return {0, 0};
     }
-    return {0, 0};
+    if (arr.size() != kBlockPositions) [[unlikely]] {
+      return ShorterMasks<E>(arr, x, y);
+    }
+    return BlockMasks<P<E>>(arr, x, y);
+  }
+  // The piece scan's masks of a piece shorter than a block.
+  template <class E>
+  [[gnu::noinline, MINDIST_KERNEL_TARGET]] static one_pass::Masks ShorterMasks(
+      std::span<const E> arr, E x, E y) noexcept {
+    return BlockMasks<P<E>>(arr, x, y);
   }
   // The entries for elements E, with the shortest counts `shortest` of their width.
   template <class E>
