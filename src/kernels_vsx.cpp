@@ -22,9 +22,9 @@
 #undef bool
 #undef pixel
 
-// Disabled in this file: the loads take the vector instructions' pointer types; the block's
-// vectors are indexed by loops bounded by its size.
-// NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-bounds-constant-array-index)
+// Disabled in this file: the loads take the vector instructions' pointer types and are addressed
+// from bases by pointer arithmetic; the block's vectors are indexed by loops bounded by its size.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-bounds-constant-array-index,cppcoreguidelines-pro-bounds-pointer-arithmetic)
 
 namespace mindist::internal::vsx {
 namespace {
@@ -182,4 +182,4 @@ constinit const Kernel kKernel =
 
 }  // namespace mindist::internal::vsx
 
-// NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-bounds-constant-array-index)
+// NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast,cppcoreguidelines-pro-bounds-constant-array-index,cppcoreguidelines-pro-bounds-pointer-arithmetic)

@@ -117,6 +117,50 @@ template <class T>
   Finish(summary, left, count, pass);
 }
 
+// Asks for the lines of a piece of 1 to kBlockPositions positions, all at once, before the piece
+// scan's call and the stores to the summary: out of cache, builds whose code happened to lie
+// otherwise took up to 1.5 times as long a piece without this, as if the piece's loads waited on
+// those of the piece before. A whole block's, the most a stream's piece is here, with one
+// prefetch a line.
+template <class T>
+[[gnu::always_inline]] inline void AskForLines(const T* arr, std::size_t length) noexcept {
+  auto ask = [](std::span<const std::byte> bytes) {
+    for (std::size_t at = 0; at < bytes.size(); at += kLineBytes) __builtin_prefetch(&bytes[at]);
+    __builtin_prefetch(&bytes.back());
+  };
+  if (length == kBlockPositions) {
+    ask(std::as_bytes(std::span<const T, kBlockPositions>(arr, kBlockPositions)));
+  } else {
+    ask(std::as_bytes(std::span<const T>(arr, length)));
+  }
+}
+
+// The summary's step over a block of `count` positions whose masks of x and y are `masks`, where
+// the block holds at most one of the values or the smallest distance is already 1 (see
+// AppendInPlace).
+[[gnu::always_inline]] inline void TakeBlockWithoutPairs(::mindist_summary& summary, Integer count,
+                                                         one_pass::Masks masks) noexcept {
+  if (summary.min_dist > 1) {
+    // The block's first position of a value, if it holds it, from the summary before.
+    auto take_first = [&summary](Integer& first, Integer other_to_end, one_pass::Mask mask) {
+      if (mask == 0) return;
+      const auto at = static_cast<Integer>(std::countr_zero(mask));
+      first = std::min(first, AddSaturated(summary.length, at));
+      summary.min_dist = std::min(summary.min_dist, AddSaturated(other_to_end, at));
+    };
+    take_first(summary.first_x, summary.y_to_end, masks.x);
+    take_first(summary.first_y, summary.x_to_end, masks.y);
+  }
+  // From a value's last position in the block, or from its last before, to the block's end.
+  auto to_end = [count](Integer before, one_pass::Mask mask) {
+    return mask == 0 ? AddSaturated(before, count)
+                     : count - static_cast<Integer>(one_pass::Highest(mask));
+  };
+  summary.length = AddSaturated(summary.length, count);
+  summary.x_to_end = to_end(summary.x_to_end, masks.x);
+  summary.y_to_end = to_end(summary.y_to_end, masks.y);
+}
+
 // Append, with a piece of one block that T holds both values of, taken here from the piece scan's
 // masks, without Append's frame: a stream of short pieces pays this once a piece. A block that
 // holds at most one of the values has no pair within it, and one nearer than the smallest
@@ -129,20 +173,7 @@ template <class T>
                                                  std::size_t length, Integer x,
                                                  Integer y) noexcept {
   if (length - 1 < kBlockPositions) [[likely]] {
-    // The piece's lines are asked for first, all at once, before the call and the stores to the
-    // summary: out of cache, builds whose code happened to lie otherwise took up to 1.5 times as
-    // long a piece without this, as if the piece's loads waited on those of the piece before. A
-    // whole block's, the most a stream's piece can be here, with one prefetch a line.
-    const auto* const bytes = reinterpret_cast<const char*>(arr);
-    auto ask = [bytes](std::size_t size) {
-      for (std::size_t at = 0; at < size; at += kLineBytes) __builtin_prefetch(bytes + at);
-      __builtin_prefetch(bytes + (size - 1));
-    };
-    if (length == kBlockPositions) {
-      ask(kBlockPositions * sizeof(T));
-    } else {
-      ask(length * sizeof(T));
-    }
+    AskForLines(arr, length);
   }
   // KernelFor<T>(count, true) once the kernel is chosen; the first call, which chooses it, goes to
   // Append: with no call here but the piece scan's, only the summary and the count are kept
@@ -156,25 +187,7 @@ template <class T>
     const one_pass::Masks masks = kernel->scans<T>().piece(
         AsScanElements(arr, length), AsScanElement<T>(x), AsScanElement<T>(y), nullptr);
     if (summary.min_dist <= 1 || masks.x == 0 || masks.y == 0) [[likely]] {
-      if (summary.min_dist > 1) {
-        // The block's first position of a value, if it holds it, from the summary before.
-        auto take_first = [&summary](Integer& first, Integer other_to_end, one_pass::Mask mask) {
-          if (mask == 0) return;
-          const auto at = static_cast<Integer>(std::countr_zero(mask));
-          first = std::min(first, AddSaturated(summary.length, at));
-          summary.min_dist = std::min(summary.min_dist, AddSaturated(other_to_end, at));
-        };
-        take_first(summary.first_x, summary.y_to_end, masks.x);
-        take_first(summary.first_y, summary.x_to_end, masks.y);
-      }
-      // From a value's last position in the block, or from its last before, to the block's end.
-      auto to_end = [count](Integer before, one_pass::Mask mask) {
-        return mask == 0 ? AddSaturated(before, count)
-                         : count - static_cast<Integer>(one_pass::Highest(mask));
-      };
-      summary.length = AddSaturated(summary.length, count);
-      summary.x_to_end = to_end(summary.x_to_end, masks.x);
-      summary.y_to_end = to_end(summary.y_to_end, masks.y);
+      TakeBlockWithoutPairs(summary, count, masks);
       return;
     }
     TakeMasks(summary, length, masks);
