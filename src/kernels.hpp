@@ -263,6 +263,17 @@ extern constinit std::atomic<const Kernel*> chosen_kernel;
   return kernel != nullptr ? *kernel : ChooseKernel();
 }
 
+// The first of `from` and its `shorter` kernels whose shortest count of T's width, in one pass
+// when `one_pass`, `n` reaches: KernelFor's walk down the chain, for a caller that holds the
+// chosen kernel already.
+template <class T>
+[[nodiscard]] inline const Kernel& ReachedBy(const Kernel& from, Integer n,
+                                             bool one_pass) noexcept {
+  const Kernel* kernel = &from;
+  while (n < kernel->scans<T>().shortest(one_pass)) kernel = kernel->shorter;
+  return *kernel;
+}
+
 // The kernel that searches `n` positions of `T`'s width, in one pass when `one_pass` (or makes a
 // piece's summary), else pair by pair: the chosen kernel from its shortest count of that width
 // on, else the first of its `shorter` ones whose shortest count `n` reaches, at the end the
@@ -270,9 +281,7 @@ extern constinit std::atomic<const Kernel*> chosen_kernel;
 template <class T>
 [[nodiscard]] inline const Kernel& KernelFor(Integer n, bool one_pass) noexcept {
   if (n < (one_pass ? kFewestForVectorOnePass : kFewestForVectorScan)) return portable::kKernel;
-  const Kernel* kernel = &ChosenKernel();
-  while (n < kernel->scans<T>().shortest(one_pass)) kernel = kernel->shorter;
-  return *kernel;
+  return ReachedBy<T>(ChosenKernel(), n, one_pass);
 }
 
 // minDist's whole contract for a sequence of `T` (std::int8_t to std::uint64_t), the count and its

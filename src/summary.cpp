@@ -182,9 +182,9 @@ template <class T>
   if (length - 1 < kBlockPositions && kernel != nullptr && std::in_range<T>(x) &&
       std::in_range<T>(y)) [[likely]] {
     const auto count = static_cast<Integer>(length);
-    if (count < kFewestForVectorOnePass) kernel = &portable::kKernel;
-    while (count < kernel->scans<T>().shortest(true)) kernel = kernel->shorter;
-    const one_pass::Masks masks = kernel->scans<T>().piece(
+    const Kernel& scanning =
+        ReachedBy<T>(count < kFewestForVectorOnePass ? portable::kKernel : *kernel, count, true);
+    const one_pass::Masks masks = scanning.scans<T>().piece(
         AsScanElements(arr, length), AsScanElement<T>(x), AsScanElement<T>(y), nullptr);
     if (summary.min_dist <= 1 || masks.x == 0 || masks.y == 0) [[likely]] {
       TakeBlockWithoutPairs(summary, count, masks);
