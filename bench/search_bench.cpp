@@ -10,11 +10,14 @@
 // bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <mindist/search.hpp>
 #include <span>
 #include <string>
@@ -130,6 +133,20 @@ constexpr std::array<Integer, 12> kShortCounts = {8, 12, 16, 24, 32, 40, 48, 56,
 constexpr std::array<Integer, 12> kShortOnePassCounts = {8,  12, 16, 24, 32,  40,
                                                          48, 64, 80, 96, 128, 256};
 
+constexpr std::size_t kLineBytes = 64;
+
+// `values` copied into `storage`, which has kLineBytes more bytes than they need, from its first
+// element at the start of a kLineBytes line.
+template <class T>
+std::span<const T> AtLineStart(std::vector<T>& storage, const std::vector<T>& values) {
+  void* start = storage.data();
+  std::size_t space = storage.size() * sizeof(T);
+  std::align(kLineBytes, values.size() * sizeof(T), start, space);
+  T* const first = static_cast<T*>(start);
+  std::copy(values.begin(), values.end(), first);
+  return {first, values.size()};
+}
+
 void Register(const std::string& input, std::vector<Integer> (*make)(Integer),
               const Contender& contender, Integer n, bool every_pair) {
   auto run = [make, search = contender.search, n, every_pair](benchmark::State& state) {
@@ -214,6 +231,8 @@ void RegisterWidth(const std::string& width, Integer largest) {
   }
   // Short counts, around the kernels' shortest counts: the public searches, which pick a kernel
   // for each count, and each kernel's scans of this width, each called straight from the loop.
+  // Each sequence starts a 64-byte line: at these counts the time depends on where the data
+  // starts in a line by up to 1.5 times, so every search here is timed on data placed alike.
   for (const Input& input : mindist_bench::kOnePassInputs) {
     auto register_short = [&input, &width, narrowed](const std::string& what, const auto& counts,
                                                      auto search) {
@@ -227,18 +246,19 @@ void RegisterWidth(const std::string& width, Integer largest) {
         name += std::to_string(n);
         benchmark::RegisterBenchmark(
             name.c_str(), [make = input.make, narrowed, n, search](benchmark::State& state) {
-              const std::vector<T> arr = narrowed(make(n));
+              const std::vector<T> values = narrowed(make(n));
+              std::vector<T> storage(values.size() + kLineBytes / sizeof(T));
+              const std::span<const T> arr = AtLineStart(storage, values);
               for (auto _ : state) benchmark::DoNotOptimize(search(arr, n));
             });
       }
     };
-    register_short("short_scan_minDist_", kShortCounts, [](const std::vector<T>& arr, Integer n) {
+    register_short("short_scan_minDist_", kShortCounts, [](std::span<const T> arr, Integer n) {
       return mindist::minDist(arr, n, kX, kY);
     });
-    register_short("short_one_pass_minDistOnePass_", kShortOnePassCounts,
-                   [](const std::vector<T>& arr, Integer n) {
-                     return mindist::minDistOnePass(arr, n, kX, kY);
-                   });
+    register_short(
+        "short_one_pass_minDistOnePass_", kShortOnePassCounts,
+        [](std::span<const T> arr, Integer n) { return mindist::minDistOnePass(arr, n, kX, kY); });
     for (const mindist::internal::Kernel& kernel : mindist::internal::Kernels()) {
       if (!kernel.supported()) continue;
       const auto& scans = kernel.scans<T>();
@@ -246,9 +266,8 @@ void RegisterWidth(const std::string& width, Integer largest) {
            {std::tuple{"short_scan_", scans.scan, kShortCounts},
             std::tuple{"short_one_pass_", scans.one_pass, kShortOnePassCounts}}) {
         register_short(what + std::string(std::data(kernel.name)) + "_", counts,
-                       [chosen = scan](const std::vector<T>& arr, Integer n) {
-                         return mindist::internal::MinDistWith<T>(chosen, std::span<const T>(arr),
-                                                                  n, kX, kY);
+                       [chosen = scan](std::span<const T> arr, Integer n) {
+                         return mindist::internal::MinDistWith<T>(chosen, arr, n, kX, kY);
                        });
       }
     }
