@@ -164,10 +164,18 @@ struct Kernel {
   }
 };
 
-// No kernel but the portable one searches fewer positions than these, pair by pair and in one pass
-// (generic::MakeKernel refuses shorter counts): below them a search makes no CPU check, and the
-// program's built-in twelve values, searched pair by pair, make none.
-inline constexpr Integer kFewestForVectorScan = 16;
+// No kernel but the portable one searches fewer positions of `T`'s width (any integer type of 8 to
+// 64 bits) than kFewestForVectorScan<T> pair by pair, or fewer than kFewestForVectorOnePass in one
+// pass (generic::MakeKernel refuses shorter counts): below them a search makes no CPU check.
+// Pair by pair, elements of 8 to 32 bits may go to a vector scan from 8 positions, 64-bit ones
+// from 16: at 12 positions the vector scans ran random int64 values 1.7 to 1.9 times slower than
+// the portable scan (bench/search_bench, Width/Random0to15/short_scan_*_i64/12), and so the
+// program's built-in twelve values make no CPU check. That check, the first kernel choice, costs
+// 77 to 90 instructions (callgrind; g++ 11 and 12, clang 13 to 19), more than the program's
+// start-up has to spare with clang 19 under its limit of 1.05 times a plain C one's
+// (bench/instructions.sh).
+template <class T>
+inline constexpr Integer kFewestForVectorScan = sizeof(T) == sizeof(Integer) ? 16 : 8;
 inline constexpr Integer kFewestForVectorOnePass = 8;
 
 // The table of kernels built into the library (dispatch.cpp), the portable one first, then the
@@ -280,7 +288,7 @@ template <class T>
 // portable one. Below every kernel's shortest count the CPU is not read.
 template <class T>
 [[nodiscard]] inline const Kernel& KernelFor(Integer n, bool one_pass) noexcept {
-  if (n < (one_pass ? kFewestForVectorOnePass : kFewestForVectorScan)) return portable::kKernel;
+  if (n < (one_pass ? kFewestForVectorOnePass : kFewestForVectorScan<T>)) return portable::kKernel;
   return ReachedBy<T>(ChosenKernel(), n, one_pass);
 }
 

@@ -174,7 +174,9 @@ namespace mindist::internal::avx512 {
 // ran at 0.68 times the speed of release 1.2.0's, so int64 goes to it only from 24; at 16 to 23
 // alternating values then take the portable scan's time, as in 1.2.0, 3 times this one's. From
 // 56 the AVX2 scan is up to 1.2 times faster on random values, but loses by 1.1 to 1.2 times on
-// alternating ones.
+// alternating ones. Of int8 to int32 this scan goes pair by pair from 8 positions, 1.5 to 3 times
+// as fast as the portable scan on alternating values at 8 and 12; the portable scan is 1.4 to 1.5
+// times faster on random int16 and int32 values at 12, the smaller miss of the two.
 extern const Kernel kKernel;
 // NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
@@ -183,7 +185,7 @@ constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
      "AVX2, AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit "
      "registers",
      avx2::kKernel,
-     {{16, 8}, {16, 8}, {16, 8}, {24, 8}}});
+     {{8, 8}, {8, 8}, {8, 8}, {24, 8}}});
 
 }  // namespace mindist::internal::avx512
 

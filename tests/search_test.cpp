@@ -320,10 +320,13 @@ TEST(Dispatch, ShorterKernelsAreEarlierAndNeedNoMore) {
     if (kernel.shorter == nullptr) continue;
     EXPECT_EQ(kernel.shorter->needs & ~kernel.needs, 0U)
         << kernel.name << " hands short counts to " << kernel.shorter->name;
-    for (const Integer shortest : {kernel.i8.shortest_scan, kernel.i16.shortest_scan,
-                                   kernel.i32.shortest_scan, kernel.i64.shortest_scan}) {
-      EXPECT_GE(shortest, mindist::internal::kFewestForVectorScan) << kernel.name;
-    }
+    using mindist::internal::kFewestForVectorScan;
+    const std::pair<Integer, Integer> kScans[] = {
+        {kernel.i8.shortest_scan, kFewestForVectorScan<std::int8_t>},
+        {kernel.i16.shortest_scan, kFewestForVectorScan<std::int16_t>},
+        {kernel.i32.shortest_scan, kFewestForVectorScan<std::int32_t>},
+        {kernel.i64.shortest_scan, kFewestForVectorScan<std::int64_t>}};
+    for (const auto& [shortest, fewest] : kScans) EXPECT_GE(shortest, fewest) << kernel.name;
     for (const Integer shortest : {kernel.i8.shortest_one_pass, kernel.i16.shortest_one_pass,
                                    kernel.i32.shortest_one_pass, kernel.i64.shortest_one_pass}) {
       EXPECT_GE(shortest, mindist::internal::kFewestForVectorOnePass) << kernel.name;
@@ -340,7 +343,7 @@ void ExpectKernelsForEachCount() {
   const Kernel& chosen = mindist::internal::ChosenKernel();
   for (const bool one_pass : {false, true}) {
     const Integer fewest = one_pass ? mindist::internal::kFewestForVectorOnePass
-                                    : mindist::internal::kFewestForVectorScan;
+                                    : mindist::internal::kFewestForVectorScan<T>;
     for (Integer n = -1; n <= 300; ++n) {
       const Kernel& got = mindist::internal::KernelFor<T>(n, one_pass);
       const Kernel* want = &chosen;

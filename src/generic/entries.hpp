@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <iterator>
 #include <mindist/search.hpp>
 #include <span>
@@ -145,16 +144,22 @@ struct Entries {
 // initialisation with this call.
 inline void Refused() noexcept {}
 
+// Whether the shortest counts `shortest` of E's width are no lower than any vector kernel's may be.
+template <class E>
+[[nodiscard]] constexpr bool AllowedShortest(const Shortest& shortest) noexcept {
+  return shortest.scan >= kFewestForVectorScan<E> && shortest.one_pass >= kFewestForVectorOnePass;
+}
+
 // The kernel `info` says, with the entries of the primitives P for every width.
 template <template <class> class P>
 [[nodiscard]] constexpr Kernel MakeKernel(const KernelInfo& info) noexcept {
   const std::string_view name(info.name);
   const std::string_view needs_text(info.needs_text);
-  for (const Shortest& shortest :
-       {info.shortest.i8, info.shortest.i16, info.shortest.i32, info.shortest.i64}) {
-    if (shortest.scan < kFewestForVectorScan || shortest.one_pass < kFewestForVectorOnePass) {
-      Refused();
-    }
+  if (!AllowedShortest<std::int8_t>(info.shortest.i8) ||
+      !AllowedShortest<std::int16_t>(info.shortest.i16) ||
+      !AllowedShortest<std::int32_t>(info.shortest.i32) ||
+      !AllowedShortest<std::int64_t>(info.shortest.i64)) {
+    Refused();
   }
   if (name.size() >= sizeof(Kernel::name) || needs_text.size() >= sizeof(Kernel::needs_text)) {
     Refused();
