@@ -153,7 +153,7 @@ constinit const Kernel kKernel =
                                kAvx2,
                                "AVX and AVX2, with the operating system saving the AVX registers",
                                portable::kKernel,
-                               {{16, 32}, {16, 16}, {16, 8}, {24, 8}}});
+                               {{16, 32}, {16, 16}, {16, 8}, {16, 8}}});
 
 }  // namespace mindist::internal::avx2
 
