@@ -142,8 +142,9 @@ struct Avx2 {
 // (bench/search_bench, Width/*/short_*; doc/performance.md, "The shortest counts of each width"),
 // this kernel's scans against the portable ones. Pair by pair this scan leads on alternating values
 // from 16 positions at every width, by 2.8 to 6.6 times at 16 to 24, while the portable scan stays
-// 1.3 to 2 times faster on random values up to 24 (int64: 32): the smaller miss is this one's,
-// except for int64 at 16 to 23, where it would fall below release 1.2.0's speed on random values.
+// 1.3 to 2 times faster on random values up to 24 but for int64: the smaller miss is this one's.
+// int64 sequences of up to 128 positions are scanned on their whole masks, which on random values
+// makes this scan as fast as the portable one at 16 and 1.3 times as fast at 24.
 // In one pass this kernel leads from 8 positions of int32 and int64, but of int16 only from 16 and
 // of int8 from 32, where its first whole vector comes.
 extern const Kernel kKernel;

@@ -10,7 +10,9 @@
 // backwards, each resolved on its masks: the last x and the last y of a piece take the nearest
 // partner seen after it, and the pairs inside it are measured by shifting one mask onto the other.
 // So every later position is still compared with each batch position's partner, but one load serves
-// the whole batch, and the work per batch is per vector rather than per position.
+// the whole batch, and the work per batch is per vector rather than per position. A sequence of
+// 64-bit elements short enough for its masks to fit in two 64-bit words is compared with both
+// values once, and its batches are then taken on those masks (ScanOnMasks).
 #ifndef MINDIST_GENERIC_PAIR_SCAN_HPP_
 #define MINDIST_GENERIC_PAIR_SCAN_HPP_
 
@@ -345,14 +347,15 @@ template <class P>  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 // doc/performance.md).
 inline constexpr int kBatchPositions = 32;
 
-// The most positions of a sequence the pair scan resolves from its whole masks (ShortScan): two
-// 64-bit masks of each value.
+// The most positions of a sequence the pair scan takes on its whole masks (ScanOnMasks): two 64-bit
+// masks of each value.
 inline constexpr Integer kWholeMaskPositions = 128;
 
 // The lane masks of x and y of the `count` positions from `at`, 0 to 64 of them: groups of
-// kNearVectors whole vectors, then the fewer whole vectors left, each group's lanes taken only
-// where one of its vectors holds x or y (so that a stretch without either costs what looking for
-// the next match does), then the rest with a partial load or one by one.
+// kNearVectors whole vectors, each group's lanes taken only where one of its vectors holds x or y
+// (so that a stretch holding neither costs about what looking for the next match there does), then
+// single vectors, then the rest with a partial load or one by one. (The tail is PieceAt's, written
+// again: made one function, the AVX-512 scan ran 1.2 to 1.3 times slower at 16 to 32 positions.)
 template <class P>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Piece MasksOf(const typename P::Element* at,
                                                               Integer count, typename P::Element x,
@@ -426,11 +429,13 @@ struct WholeMasks {
   }
 };
 
-// minDist's scan of a sequence of `n` positions, 2 to kWholeMaskPositions, from its whole masks,
-// in which every position was compared with both values once. It goes as the batches of PairScan,
-// each batch the kBatchPositions positions from the next one holding x or y, taken as one piece
-// of the masks; the first partners beyond a batch are looked up in the masks of every later
-// position instead of loading them again.
+// minDist's scan of a sequence of `n` positions, 2 to kWholeMaskPositions, on its whole masks, in
+// which every position was compared with both values once. It goes as PairScan's batches do, each
+// batch the kBatchPositions positions from the next one holding x or y, taken as one piece; the
+// first partners beyond a batch are looked up in the masks of all later positions rather than
+// loaded again. So every pair that can qualify is still compared, a mask of the later positions
+// at a time, with no work per vector of each batch: on random values the gathering of pieces, the
+// backward pass and their branches took most of the scan's time at these counts.
 [[nodiscard, gnu::always_inline]] inline Integer ScanOnMasks(const WholeMasks& whole, Integer n,
                                                              bool same) noexcept {
   constexpr Integer kSpan = kBatchPositions;
@@ -477,7 +482,8 @@ template <class P, int kBatch = kBatchPositions>
   const typename P::Vector all_x = P::Splat(x);
   const typename P::Vector all_y = P::Splat(y);
   // A short sequence is scanned on its whole masks: every later position is compared once for all
-  // batches, and the pieces and partners need no further loads.
+  // batches, and the pieces and partners need no further loads. Only 64-bit elements, the width
+  // measured to gain: the narrower ones' pieces already span 16 to 64 positions.
   if constexpr (sizeof(typename P::Element) == 8) {
     if (n >= 2 && n <= kWholeMaskPositions) {
       return ScanOnMasks(WholeMasksOf<P>(data, n, x, y, all_x, all_y), n, same);
