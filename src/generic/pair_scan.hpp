@@ -435,7 +435,11 @@ struct WholeMasks {
 // first partners beyond a batch are looked up in the masks of all later positions rather than
 // loaded again. So every pair that can qualify is still compared, a mask of the later positions
 // at a time, with no work per vector of each batch: on random values the gathering of pieces, the
-// backward pass and their branches took most of the scan's time at these counts.
+// backward pass and their branches took most of the scan's time at these counts. A template on the
+// kernel's primitives P, which it does not use, only so that it is compiled where a kernel's int64
+// scan instantiates it: as a plain function it changed GCC's register choices in every width's
+// scan.
+template <class P>
 [[nodiscard, gnu::always_inline]] inline Integer ScanOnMasks(const WholeMasks& whole, Integer n,
                                                              bool same) noexcept {
   constexpr Integer kSpan = kBatchPositions;
@@ -486,7 +490,7 @@ template <class P, int kBatch = kBatchPositions>
   // measured to gain: the narrower ones' pieces already span 16 to 64 positions.
   if constexpr (sizeof(typename P::Element) == 8) {
     if (n >= 2 && n <= kWholeMaskPositions) {
-      return ScanOnMasks(WholeMasksOf<P>(data, n, x, y, all_x, all_y), n, same);
+      return ScanOnMasks<P>(WholeMasksOf<P>(data, n, x, y, all_x, all_y), n, same);
     }
   }
   Integer min_dist = MaxInt;
