@@ -142,11 +142,12 @@ struct Avx2 {
 // (bench/search_bench, Width/*/short_*; doc/performance.md, "The shortest counts of each width"),
 // this kernel's scans against the portable ones. Pair by pair this scan leads on alternating values
 // from 16 positions at every width, by 2.8 to 6.6 times at 16 to 24, while the portable scan stays
-// 1.3 to 2 times faster on random values up to 24 (int64: 32): the smaller miss is this one's,
-// except for int64 at 16 to 23, where it would fall below release 1.2.0's speed on random values.
-// At 8 to 15 positions of int8 and int32 the smaller miss is this one's too (at 12, 1.5 and 1.8
-// times slower on random values, against 1.5 and 2.1 times faster on alternating ones), but not of
-// int16, where this scan is also 1.5 times slower on unmatched values.
+// 1.3 to 2 times faster on random values up to 24 but for int64: the smaller miss is this one's.
+// int64 sequences of up to 128 positions are scanned on their whole masks, which on random values
+// makes this scan as fast as the portable one at 16 and 1.3 times as fast at 24. At 8 to 15
+// positions of int8 and int32 the smaller miss is this one's too (at 12, 1.5 and 1.8 times slower
+// on random values, against 1.5 and 2.1 times faster on alternating ones), but not of int16, where
+// this scan is also 1.5 times slower on unmatched values.
 // In one pass this kernel leads from 8 positions of int32 and int64, but of int16 only from 16 and
 // of int8 from 32, where its first whole vector comes.
 extern const Kernel kKernel;
@@ -156,7 +157,7 @@ constinit const Kernel kKernel =
                                kAvx2,
                                "AVX and AVX2, with the operating system saving the AVX registers",
                                portable::kKernel,
-                               {{8, 32}, {16, 16}, {8, 8}, {24, 8}}});
+                               {{8, 32}, {16, 16}, {8, 8}, {16, 8}}});
 
 }  // namespace mindist::internal::avx2
 

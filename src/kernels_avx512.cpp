@@ -169,14 +169,14 @@ namespace mindist::internal::avx512 {
 // (bench/search_bench, Width/*/short_*; doc/performance.md, "The shortest counts of each width"):
 // below them the AVX2 kernel takes the count, and hands it on by its own. The masked one pass leads
 // from 8 positions at every width. Pair by pair this scan leads on alternating and unmatched values
-// from 16 positions at every width (3 to 5 times the portable scan there). On random int64 values
-// the portable scan stays 1.2 to 1.4 times faster up to 32 positions, and at 16 to 23 this scan
-// ran at 0.68 times the speed of release 1.2.0's, so int64 goes to it only from 24; at 16 to 23
-// alternating values then take the portable scan's time, as in 1.2.0, 3 times this one's. From
-// 56 the AVX2 scan is up to 1.2 times faster on random values, but loses by 1.1 to 1.2 times on
-// alternating ones. Of int8 to int32 this scan goes pair by pair from 8 positions, 1.5 to 3 times
-// as fast as the portable scan on alternating values at 8 and 12; the portable scan is 1.4 to 1.5
-// times faster on random int16 and int32 values at 12, the smaller miss of the two.
+// from 16 positions at every width (3 to 5 times the portable scan there). int64 sequences of up
+// to 128 positions are scanned on their whole masks, and there this scan leads on random values
+// too from 16 (1.1 times the portable scan at 16, 1.6 at 24, 2.2 at 32), and the AVX2 scan is 1.1
+// to 1.3 times slower on random and alternating values; on unmatched ones it is 1.1 to 1.2 times
+// faster at some counts (16, 32, 48, 56), by about half a nanosecond. Of int8 to int32 this scan
+// goes pair by pair from 8 positions, 1.5 to 3 times as fast as the portable scan on alternating
+// values at 8 and 12; the portable scan is 1.4 to 1.5 times faster on random int16 and int32
+// values at 12, the smaller miss of the two.
 extern const Kernel kKernel;
 // NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
@@ -185,7 +185,7 @@ constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
      "AVX2, AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit "
      "registers",
      avx2::kKernel,
-     {{8, 8}, {8, 8}, {8, 8}, {24, 8}}});
+     {{8, 8}, {8, 8}, {8, 8}, {16, 8}}});
 
 }  // namespace mindist::internal::avx512
 

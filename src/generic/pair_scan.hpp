@@ -10,7 +10,9 @@
 // backwards, each resolved on its masks: the last x and the last y of a piece take the nearest
 // partner seen after it, and the pairs inside it are measured by shifting one mask onto the other.
 // So every later position is still compared with each batch position's partner, but one load serves
-// the whole batch, and the work per batch is per vector rather than per position.
+// the whole batch, and the work per batch is per vector rather than per position. A sequence of
+// 64-bit elements short enough for its masks to fit in two 64-bit words is compared with both
+// values once, and its batches are then taken on those masks (ScanOnMasks).
 #ifndef MINDIST_GENERIC_PAIR_SCAN_HPP_
 #define MINDIST_GENERIC_PAIR_SCAN_HPP_
 
@@ -345,6 +347,130 @@ template <class P>  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 // doc/performance.md).
 inline constexpr int kBatchPositions = 32;
 
+// The most positions of a sequence the pair scan takes on its whole masks (ScanOnMasks): two 64-bit
+// masks of each value.
+inline constexpr Integer kWholeMaskPositions = 128;
+
+// The lane masks of x and y of the `count` positions from `at`, 0 to 64 of them: groups of
+// kNearVectors whole vectors, each group's lanes taken only where one of its vectors holds x or y
+// (so that a stretch holding neither costs about what looking for the next match there does), then
+// single vectors, then the rest with a partial load or one by one. (The tail is PieceAt's, written
+// again: made one function, the AVX-512 scan ran 1.2 to 1.3 times slower at 16 to 32 positions.)
+template <class P>
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline Piece MasksOf(const typename P::Element* at,
+                                                              Integer count, typename P::Element x,
+                                                              typename P::Element y,
+                                                              typename P::Vector all_x,
+                                                              typename P::Vector all_y) noexcept {
+  constexpr Integer kLanes = P::kLanes;
+  constexpr auto kGroupVectors = static_cast<std::size_t>(P::kNearVectors);
+  constexpr Integer kGroup = kLanes * static_cast<Integer>(kGroupVectors);
+  Piece piece{0, 0, 0};
+  Integer k = 0;
+  for (; k + kGroup <= count; k += kGroup) {
+    typename P::Hit hits_x[kGroupVectors];
+    typename P::Hit hits_y[kGroupVectors];
+#pragma GCC unroll 16
+    for (std::size_t v = 0; v < kGroupVectors; ++v) {
+      const typename P::Vector values = P::Load(at + k + static_cast<Integer>(v) * kLanes);
+      hits_x[v] = P::Mark(values, all_x);
+      hits_y[v] = P::Mark(values, all_y);
+    }
+    if (!P::Any(P::Join(JoinAll<P, kGroupVectors>(&hits_x[0]),
+                        JoinAll<P, kGroupVectors>(&hits_y[0])))) {
+      continue;
+    }
+#pragma GCC unroll 16
+    for (std::size_t v = 0; v < kGroupVectors; ++v) {
+      const Integer shift = k + static_cast<Integer>(v) * kLanes;
+      piece.x |= std::uint64_t{P::Lanes(hits_x[v])} << shift;
+      piece.y |= std::uint64_t{P::Lanes(hits_y[v])} << shift;
+    }
+  }
+  for (; k + kLanes <= count; k += kLanes) AddVector<P>(piece, at + k, k, all_x, all_y);
+  if constexpr (P::kPartialLoads) {
+    if (k < count) {
+      piece.x |= std::uint64_t{P::PartialLanes(at + k, count - k, all_x)} << k;
+      piece.y |= std::uint64_t{P::PartialLanes(at + k, count - k, all_y)} << k;
+    }
+  } else {
+    for (; k < count; ++k) {
+      const typename P::Element value = Read(at, k);
+      piece.x |= (value == x ? std::uint64_t{1} : 0) << k;
+      piece.y |= (value == y ? std::uint64_t{1} : 0) << k;
+    }
+  }
+  return piece;
+}
+
+// The masks of x and y of a sequence of at most kWholeMaskPositions positions, in two halves of 64.
+struct WholeMasks {
+  Piece low;
+  Piece high;
+
+  // The 64 bits of the masks `low_half` and `high_half` (positions 0-63 and 64-127) from `pos`
+  // on, 0 to 127; zero past the high half.
+  [[nodiscard, gnu::always_inline]] static std::uint64_t From(std::uint64_t low_half,
+                                                              std::uint64_t high_half,
+                                                              Integer pos) noexcept {
+    if (pos >= 64) return high_half >> (pos - 64);
+    return pos == 0 ? low_half : (low_half >> pos) | (high_half << (64 - pos));
+  }
+  // The first position from `pos` on marked in `low_half` / `high_half`, or `none` where there is
+  // none or `pos` is past the masks.
+  [[nodiscard, gnu::always_inline]] static Integer FirstFrom(std::uint64_t low_half,
+                                                             std::uint64_t high_half, Integer pos,
+                                                             Integer none) noexcept {
+    if (pos >= kWholeMaskPositions) return none;
+    const std::uint64_t low_rest = pos >= 64 ? 0 : low_half >> pos << pos;
+    const std::uint64_t high_rest = pos <= 64 ? high_half : high_half >> (pos - 64) << (pos - 64);
+    if (low_rest != 0) return std::countr_zero(low_rest);
+    return high_rest != 0 ? 64 + std::countr_zero(high_rest) : none;
+  }
+};
+
+// minDist's scan of a sequence of `n` positions, 2 to kWholeMaskPositions, on its whole masks, in
+// which every position was compared with both values once. It goes as PairScan's batches do, each
+// batch the kBatchPositions positions from the next one holding x or y, taken as one piece; the
+// first partners beyond a batch are looked up in the masks of all later positions rather than
+// loaded again. So every pair that can qualify is still compared, a mask of the later positions
+// at a time, with no work per vector of each batch: on random values the gathering of pieces, the
+// backward pass and their branches took most of the scan's time at these counts. A template on the
+// kernel's primitives P, which it does not use, only so that it is compiled where a kernel's int64
+// scan instantiates it: as a plain function it changed GCC's register choices in every width's
+// scan.
+template <class P>
+[[nodiscard, gnu::always_inline]] inline Integer ScanOnMasks(const WholeMasks& whole, Integer n,
+                                                             bool same) noexcept {
+  constexpr Integer kSpan = kBatchPositions;
+  constexpr std::uint64_t kSpanLanes = (std::uint64_t{1} << kSpan) - 1;
+  const std::uint64_t low = whole.low.x | whole.low.y;
+  const std::uint64_t high = whole.high.x | whole.high.y;
+  Integer min_dist = MaxInt;
+  // The last position has no later one, so earlier positions stop before it.
+  for (Integer start = WholeMasks::FirstFrom(low, high, 0, n); start < n - 1;
+       start = WholeMasks::FirstFrom(low, high, start + kSpan, n)) {
+    Batch<kBatchPositions, kSpan> batch;
+    batch.Add({start, WholeMasks::From(whole.low.x, whole.high.x, start) & kSpanLanes,
+               WholeMasks::From(whole.low.y, whole.high.y, start) & kSpanLanes});
+    const Integer beyond = start + kSpan;
+    min_dist = batch.Nearest(min_dist, WholeMasks::FirstFrom(whole.low.x, whole.high.x, beyond, n),
+                             WholeMasks::FirstFrom(whole.low.y, whole.high.y, beyond, n), n, same);
+  }
+  return min_dist;
+}
+
+// The whole masks of the `n` positions from `data`, at most kWholeMaskPositions of them: every
+// position compared with both values once.
+template <class P>
+[[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline WholeMasks WholeMasksOf(
+    const typename P::Element* data, Integer n, typename P::Element x, typename P::Element y,
+    typename P::Vector all_x, typename P::Vector all_y) noexcept {
+  const Integer low_count = std::min<Integer>(n, 64);
+  return {MasksOf<P>(data, low_count, x, y, all_x, all_y),
+          MasksOf<P>(data + low_count, n - low_count, x, y, all_x, all_y)};
+}
+
 // minDist's scan of the whole of `arr` (a Scan, kernels.hpp), with batches of kBatch positions.
 // A batch is gathered a vector at a time from each next position holding x or y: each piece's two
 // lane masks compare all its positions with both values, so the later positions inside the batch
@@ -359,6 +485,14 @@ template <class P, int kBatch = kBatchPositions>
   const bool same = x == y;
   const typename P::Vector all_x = P::Splat(x);
   const typename P::Vector all_y = P::Splat(y);
+  // A short sequence is scanned on its whole masks: every later position is compared once for all
+  // batches, and the pieces and partners need no further loads. Only 64-bit elements, the width
+  // measured to gain: the narrower ones' pieces already span 16 to 64 positions.
+  if constexpr (sizeof(typename P::Element) == 8) {
+    if (n >= 2 && n <= kWholeMaskPositions) {
+      return ScanOnMasks<P>(WholeMasksOf<P>(data, n, x, y, all_x, all_y), n, same);
+    }
+  }
   Integer min_dist = MaxInt;
   // The last position has no later one, so earlier positions stop before it.
   Integer start = NextMatch<P>(data, 0, n - 1, x, y);
