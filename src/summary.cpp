@@ -21,6 +21,10 @@ namespace {
 // The bytes of a cache line, as far as the prefetches of a short piece go.
 constexpr std::size_t kLineBytes = 64;
 
+// How far past a whole block a stream's piece asks for lines too (AskForLines): a page. Out of
+// cache half of it was too little, and twice it did about as well.
+constexpr std::uintptr_t kAheadBytes = 4096;
+
 // The pass that goes on from `left`, the summary of the pieces before: where it last saw a value,
 // as a position before the piece's start (an unsigned integer below zero, from which every
 // position of the piece is that much further), or not seen, and its smallest distance.
@@ -122,16 +126,30 @@ template <class T>
 // otherwise took up to 1.5 times as long a piece without this, as if the piece's loads waited on
 // those of the piece before. A whole block's, the most a stream's piece is here, with one
 // prefetch a line.
+//
+// A whole block also asks for the lines of as many bytes kAheadBytes further on, where a stream's
+// later pieces are when they lie one after the other in memory, as a sequence cut into pieces
+// does: out of cache the memory's answer for a piece then comes before its loads, not after them.
+// A stream of int64 blocks on unmatched values ran at 0.79 to 0.88 of one pass over the whole
+// without this, and at 0.89 to 0.97 with it (with GCC and clang). A prefetch is only a hint: it
+// reads nothing the program sees and faults on no address, so these lines may lie outside the
+// piece, in memory the caller never gave or that is not there. Their address is made as an integer,
+// since a pointer that far past the piece would not be a valid one.
 template <class T>
 [[gnu::always_inline]] inline void AskForLines(const T* arr, std::size_t length) noexcept {
-  auto ask = [](std::span<const std::byte> bytes) {
-    for (std::size_t at = 0; at < bytes.size(); at += kLineBytes) __builtin_prefetch(&bytes[at]);
-    __builtin_prefetch(&bytes.back());
+  auto ask = [](std::uintptr_t address, std::size_t size) {
+    for (std::size_t at = 0; at < size; at += kLineBytes) {
+      __builtin_prefetch(std::bit_cast<const void*>(address + at));
+    }
+    __builtin_prefetch(std::bit_cast<const void*>(address + size - 1));
   };
+  const auto address = std::bit_cast<std::uintptr_t>(arr);
   if (length == kBlockPositions) {
-    ask(std::as_bytes(std::span<const T, kBlockPositions>(arr, kBlockPositions)));
+    constexpr std::size_t kBytes = kBlockPositions * sizeof(T);
+    ask(address, kBytes);
+    ask(address + kAheadBytes, kBytes);
   } else {
-    ask(std::as_bytes(std::span<const T>(arr, length)));
+    ask(address, length * sizeof(T));
   }
 }
 
