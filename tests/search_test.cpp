@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -364,6 +365,19 @@ TEST(Dispatch, KernelForEachCountFollowsTheShorterKernels) {
   ExpectKernelsForEachCount<std::int16_t>();
   ExpectKernelsForEachCount<std::int32_t>();
   ExpectKernelsForEachCount<std::int64_t>();
+}
+
+// The program's own search, its twelve Integers pair by pair, chooses no kernel, so it makes no
+// CPU check: a first choice costs more instructions than the program's start-up has to spare
+// under its limit (bench/instructions.sh). Whatever earlier tests chose is set aside and restored.
+TEST(Dispatch, TheProgramsSearchChoosesNoKernel) {
+  std::atomic<const Kernel*>& chosen = mindist::internal::chosen_kernel;
+  const Kernel* const before = chosen.exchange(nullptr);
+  const std::array<Integer, 12> arr = {3, 5, 4, 2, 6, 5, 6, 6, 5, 4, 8, 3};
+  const Integer got = minDist(arr, 12, 3, 6);
+  const Kernel* const after = chosen.exchange(before);
+  EXPECT_EQ(got, 4);
+  EXPECT_EQ(after, nullptr) << "the search chose the " << after->name << " kernel";
 }
 
 // The operating system's half of the vector kernels' checks: XCR0 must enable the SSE and AVX
