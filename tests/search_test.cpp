@@ -373,8 +373,7 @@ TEST(Dispatch, KernelForEachCountFollowsTheShorterKernels) {
 TEST(Dispatch, TheProgramsSearchChoosesNoKernel) {
   std::atomic<const Kernel*>& chosen = mindist::internal::chosen_kernel;
   const Kernel* const before = chosen.exchange(nullptr);
-  const std::array<Integer, 12> arr = {3, 5, 4, 2, 6, 5, 6, 6, 5, 4, 8, 3};
-  const Integer got = minDist(arr, 12, 3, 6);
+  const Integer got = minDist(kTable, 12, 3, 6);
   const Kernel* const after = chosen.exchange(before);
   EXPECT_EQ(got, 4);
   EXPECT_EQ(after, nullptr) << "the search chose the " << after->name << " kernel";
