@@ -23,6 +23,7 @@
 #include <mindist/search.hpp>
 #include <span>
 
+#include "generic/piece_pairs.hpp"
 #include "generic/primitives.hpp"
 
 // Disabled here: positions are read by address from the sequence's start, each checked against the
@@ -38,43 +39,6 @@ struct Piece {
   std::uint64_t x;
   std::uint64_t y;
 };
-
-// The carries into each bit of `a + b`: with `a` the positions not holding one value and `b` those
-// holding the other, bit k is set where the last of the two values before position k is the one
-// `b` marks (a carry starts at each of its positions and runs on until a position `a` lacks).
-[[nodiscard, gnu::always_inline]] inline std::uint64_t Carries(std::uint64_t a,
-                                                               std::uint64_t b) noexcept {
-  return (a + b) ^ a ^ b;
-}
-
-// The smaller of `min_dist` and the shortest distance inside one piece of kLanes positions from a
-// position marked in `x` to a later one marked in `y` or the other way round; with `same` (x equal
-// to y, so that the masks are equal), between two marked positions. The nearest pair is always two
-// marked positions with none between them, so after the distances up to kShort, tested for the
-// whole piece at once by shifting one mask onto the other, only the positions whose previous
-// marked one holds the other value are left to measure, fewer than kLanes / kShort of them.
-template <Integer kLanes>
-[[nodiscard, gnu::always_inline]] inline Integer NearestInPiece(std::uint64_t x, std::uint64_t y,
-                                                                bool same,
-                                                                Integer min_dist) noexcept {
-  constexpr Integer kShort = std::min<Integer>(4, kLanes - 1);
-  if (x == 0 || y == 0) return min_dist;
-  // Distances from here on cannot lower min_dist.
-  const Integer farthest = std::min(min_dist, kLanes);
-  for (Integer d = 1; d <= kShort && d < farthest; ++d) {
-    if (((x << d) & y) != 0 || ((y << d) & x) != 0) return d;
-  }
-  if (farthest <= kShort + 1) return min_dist;
-  const std::uint64_t marked = x | y;
-  std::uint64_t changes =
-      same ? marked & (marked - 1) : (y & Carries(~y, x)) | (x & Carries(~x, y));
-  for (; changes != 0; changes &= changes - 1) {
-    const int at = std::countr_zero(changes);
-    const std::uint64_t before = marked & ((std::uint64_t{1} << at) - 1);
-    min_dist = std::min<Integer>(min_dist, at - (63 - std::countl_zero(before)));
-  }
-  return min_dist;
-}
 
 // Up to kSize positions holding x or y, in increasing order, as the pieces that hold them (each
 // piece at least one); a single piece may hold more. Positions between the pieces hold neither
@@ -407,57 +371,33 @@ template <class P>
 struct WholeMasks {
   Piece low;
   Piece high;
-
-  // The 64 bits of the masks `low_half` and `high_half` (positions 0-63 and 64-127) from `pos`
-  // on, 0 to 127; zero past the high half.
-  [[nodiscard, gnu::always_inline]] static std::uint64_t From(std::uint64_t low_half,
-                                                              std::uint64_t high_half,
-                                                              Integer pos) noexcept {
-    if (pos >= 64) return high_half >> (pos - 64);
-    return pos == 0 ? low_half : (low_half >> pos) | (high_half << (64 - pos));
-  }
-  // The first position from `pos` on marked in `low_half` / `high_half`, or `none` where there is
-  // none or `pos` is past the masks.
-  [[nodiscard, gnu::always_inline]] static Integer FirstFrom(std::uint64_t low_half,
-                                                             std::uint64_t high_half, Integer pos,
-                                                             Integer none) noexcept {
-    if (pos >= kWholeMaskPositions) return none;
-    const std::uint64_t low_rest = pos >= 64 ? 0 : low_half >> pos << pos;
-    const std::uint64_t high_rest = pos <= 64 ? high_half : high_half >> (pos - 64) << (pos - 64);
-    if (low_rest != 0) return std::countr_zero(low_rest);
-    return high_rest != 0 ? 64 + std::countr_zero(high_rest) : none;
-  }
 };
 
-// minDist's scan of a sequence of `n` positions, 2 to kWholeMaskPositions, on its whole masks, in
-// which every position was compared with both values once. It goes as PairScan's batches do, each
-// batch the kBatchPositions positions from the next one holding x or y, taken as one piece; the
-// first partners beyond a batch are looked up in the masks of all later positions rather than
-// loaded again. So every pair that can qualify is still compared, a mask of the later positions
-// at a time, with no work per vector of each batch: on random values the gathering of pieces, the
-// backward pass and their branches took most of the scan's time at these counts. A template on the
-// kernel's primitives P, which it does not use, only so that it is compiled where a kernel's int64
-// scan instantiates it: as a plain function it changed GCC's register choices in every width's
-// scan.
+// minDist's scan of a sequence of at most kWholeMaskPositions positions on its whole masks, in
+// which every position was compared with both values once. Its two halves are two pieces, each
+// measured on its own masks; a pair across them runs from the last x (y) of the low half to the
+// first y (x) of the high one. So every pair that can qualify is still compared, a mask of later
+// positions at a time, with no work per vector or per batch: on random values the gathering of
+// pieces, the backward pass and their branches took most of the scan's time at these counts. A
+// template on the kernel's primitives P, which it does not use, only so that it is compiled where
+// a kernel's scan instantiates it: as a plain function it changed GCC's register choices in every
+// width's scan.
 template <class P>
-[[nodiscard, gnu::always_inline]] inline Integer ScanOnMasks(const WholeMasks& whole, Integer n,
+[[nodiscard, gnu::always_inline]] inline Integer ScanOnMasks(const WholeMasks& whole,
                                                              bool same) noexcept {
-  constexpr Integer kSpan = kBatchPositions;
-  constexpr std::uint64_t kSpanLanes = (std::uint64_t{1} << kSpan) - 1;
-  const std::uint64_t low = whole.low.x | whole.low.y;
-  const std::uint64_t high = whole.high.x | whole.high.y;
+  constexpr Integer kHalf = kWholeMaskPositions / 2;
+  const Piece& low = whole.low;
+  const Piece& high = whole.high;
   Integer min_dist = MaxInt;
-  // The last position has no later one, so earlier positions stop before it.
-  for (Integer start = WholeMasks::FirstFrom(low, high, 0, n); start < n - 1;
-       start = WholeMasks::FirstFrom(low, high, start + kSpan, n)) {
-    Batch<kBatchPositions, kSpan> batch;
-    batch.Add({start, WholeMasks::From(whole.low.x, whole.high.x, start) & kSpanLanes,
-               WholeMasks::From(whole.low.y, whole.high.y, start) & kSpanLanes});
-    const Integer beyond = start + kSpan;
-    min_dist = batch.Nearest(min_dist, WholeMasks::FirstFrom(whole.low.x, whole.high.x, beyond, n),
-                             WholeMasks::FirstFrom(whole.low.y, whole.high.y, beyond, n), n, same);
+  if (low.x != 0 && high.y != 0) {
+    min_dist = kHalf + std::countr_zero(high.y) - (63 - std::countl_zero(low.x));
   }
-  return min_dist;
+  if (low.y != 0 && high.x != 0) {
+    min_dist = std::min<Integer>(min_dist,
+                                 kHalf + std::countr_zero(high.x) - (63 - std::countl_zero(low.y)));
+  }
+  min_dist = NearestInPiece<kHalf>(low.x, low.y, same, min_dist);
+  return NearestInPiece<kHalf>(high.x, high.y, same, min_dist);
 }
 
 // The whole masks of the `n` positions from `data`, at most kWholeMaskPositions of them: every
@@ -486,12 +426,14 @@ template <class P, int kBatch = kBatchPositions>
   const typename P::Vector all_x = P::Splat(x);
   const typename P::Vector all_y = P::Splat(y);
   // A short sequence is scanned on its whole masks: every later position is compared once for all
-  // batches, and the pieces and partners need no further loads. Only 64-bit elements, the width
-  // measured to gain: the narrower ones' pieces already span 16 to 64 positions.
-  if constexpr (sizeof(typename P::Element) == 8) {
-    if (n >= 2 && n <= kWholeMaskPositions) {
-      return ScanOnMasks<P>(WholeMasksOf<P>(data, n, x, y, all_x, all_y), n, same);
-    }
+  // batches, and the pieces and partners need no further loads. Up to half of
+  // kWholeMaskPositions it is a single piece.
+  if (n <= kWholeMaskPositions / 2) {
+    const Piece piece = MasksOf<P>(data, n, x, y, all_x, all_y);
+    return NearestInPiece<kWholeMaskPositions / 2>(piece.x, piece.y, same, MaxInt);
+  }
+  if (n <= kWholeMaskPositions) {
+    return ScanOnMasks<P>(WholeMasksOf<P>(data, n, x, y, all_x, all_y), same);
   }
   Integer min_dist = MaxInt;
   // The last position has no later one, so earlier positions stop before it.
