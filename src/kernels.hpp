@@ -164,19 +164,19 @@ struct Kernel {
   }
 };
 
-// No kernel but the portable one searches fewer positions of `T`'s width (any integer type of 8 to
-// 64 bits) than kFewestForVectorScan<T> pair by pair, or fewer than kFewestForVectorOnePass in one
-// pass (generic::MakeKernel refuses shorter counts): below them a search makes no CPU check.
-// Pair by pair, elements of 8 to 32 bits may go to a vector scan from 8 positions, 64-bit ones
-// from 16: at 12 positions the vector scans ran random int64 values 1.7 to 1.9 times slower than
-// the portable scan (bench/search_bench, Width/Random0to15/short_scan_*_i64/12), and so the
-// program's built-in twelve values make no CPU check. That check, the first kernel choice, costs
-// 77 to 90 instructions (callgrind; g++ 11 and 12, clang 13 to 19), more than the program's
-// start-up has to spare with clang 19 under its limit of 1.05 times a plain C one's
-// (bench/instructions.sh).
+// No kernel but the portable one searches fewer than kFewestForVectors positions, pair by pair or
+// in one pass (generic::MakeKernel refuses shorter counts).
+inline constexpr Integer kFewestForVectors = 8;
+
+// Until a kernel is chosen, a search of fewer than kFewestForFirstChoice<T> positions of `T`'s
+// width (any integer type of 8 to 64 bits) takes the portable kernel and makes no CPU check; once
+// one is chosen, by any longer search, every search follows the chosen kernel's shortest counts.
+// 16 for 64-bit elements, so that the program's built-in twelve values make no CPU check: that
+// check, the first kernel choice, costs 77 to 90 instructions (callgrind; g++ 11 and 12, clang 13
+// to 19), more than a vector scan of twelve positions saves and close to what the program's
+// start-up has to spare under its limit of 1.05 times a plain C one's (bench/instructions.sh).
 template <class T>
-inline constexpr Integer kFewestForVectorScan = sizeof(T) == sizeof(Integer) ? 16 : 8;
-inline constexpr Integer kFewestForVectorOnePass = 8;
+inline constexpr Integer kFewestForFirstChoice = sizeof(T) == sizeof(Integer) ? 16 : 8;
 
 // The table of kernels built into the library (dispatch.cpp), the portable one first, then the
 // others in the order cmake/kernels.cmake adds them: FastestSupported takes the last one the CPU
@@ -272,24 +272,32 @@ extern constinit std::atomic<const Kernel*> chosen_kernel;
 }
 
 // The first of `from` and its `shorter` kernels whose shortest count of T's width, in one pass
-// when `one_pass`, `n` reaches: KernelFor's walk down the chain, for a caller that holds the
-// chosen kernel already.
+// when `one_pass`, `n` reaches, or the last of them (the portable one) for a count below every
+// one, a negative count say: KernelFor's walk down the chain, for a caller that holds the chosen
+// kernel already.
 template <class T>
 [[nodiscard]] inline const Kernel& ReachedBy(const Kernel& from, Integer n,
                                              bool one_pass) noexcept {
   const Kernel* kernel = &from;
-  while (n < kernel->scans<T>().shortest(one_pass)) kernel = kernel->shorter;
+  while (n < kernel->scans<T>().shortest(one_pass) && kernel->shorter != nullptr) {
+    kernel = kernel->shorter;
+  }
   return *kernel;
 }
 
 // The kernel that searches `n` positions of `T`'s width, in one pass when `one_pass` (or makes a
 // piece's summary), else pair by pair: the chosen kernel from its shortest count of that width
 // on, else the first of its `shorter` ones whose shortest count `n` reaches, at the end the
-// portable one. Below every kernel's shortest count the CPU is not read.
+// portable one. Before a kernel is chosen, a count below kFewestForFirstChoice<T> takes the
+// portable kernel without reading the CPU; the chosen kernel is found with one load.
 template <class T>
 [[nodiscard]] inline const Kernel& KernelFor(Integer n, bool one_pass) noexcept {
-  if (n < (one_pass ? kFewestForVectorOnePass : kFewestForVectorScan<T>)) return portable::kKernel;
-  return ReachedBy<T>(ChosenKernel(), n, one_pass);
+  const Kernel* kernel = chosen_kernel.load(std::memory_order_relaxed);
+  if (kernel == nullptr) [[unlikely]] {
+    if (n < kFewestForFirstChoice<T>) return portable::kKernel;
+    kernel = &ChooseKernel();
+  }
+  return ReachedBy<T>(*kernel, n, one_pass);
 }
 
 // minDist's whole contract for a sequence of `T` (std::int8_t to std::uint64_t), the count and its

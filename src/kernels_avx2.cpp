@@ -157,7 +157,7 @@ constinit const Kernel kKernel =
                                kAvx2,
                                "AVX and AVX2, with the operating system saving the AVX registers",
                                portable::kKernel,
-                               {{8, 32}, {16, 16}, {8, 8}, {16, 8}}});
+                               {{32, 32}, {16, 16}, {16, 8}, {8, 8}}});
 
 }  // namespace mindist::internal::avx2
 

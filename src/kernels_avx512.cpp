@@ -185,7 +185,7 @@ constinit const Kernel kKernel = generic::MakeKernel<Avx512>(
      "AVX2, AVX-512F and AVX-512BW, with the operating system saving the mask and 512-bit "
      "registers",
      avx2::kKernel,
-     {{8, 8}, {8, 8}, {8, 8}, {16, 8}}});
+     {{8, 8}, {8, 8}, {8, 8}, {8, 8}}});
 
 }  // namespace mindist::internal::avx512
 

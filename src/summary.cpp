@@ -201,7 +201,7 @@ template <class T>
       std::in_range<T>(y)) [[likely]] {
     const auto count = static_cast<Integer>(length);
     const Kernel& scanning =
-        ReachedBy<T>(count < kFewestForVectorOnePass ? portable::kKernel : *kernel, count, true);
+        ReachedBy<T>(count < kFewestForVectors ? portable::kKernel : *kernel, count, true);
     const one_pass::Masks masks = scanning.scans<T>().piece(
         AsScanElements(arr, length), AsScanElement<T>(x), AsScanElement<T>(y), nullptr);
     if (summary.min_dist <= 1 || masks.x == 0 || masks.y == 0) [[likely]] {

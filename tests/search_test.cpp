@@ -300,7 +300,7 @@ TEST(Dispatch, ChoosesTheKernelOfTheCpusFeatures) {
 // Every kernel of the table but the portable one hands its shortest counts to a shorter kernel:
 // an earlier one of the table, which needs nothing this one does not, so that the CPU that runs
 // this one runs it too. Each chain ends at the portable kernel, whose shortest counts are 0, and
-// the others' are no lower than the counts below which no vector kernel is asked.
+// the others' are no lower than the count below which no vector kernel is asked.
 TEST(Dispatch, ShorterKernelsAreEarlierAndNeedNoMore) {
   const auto kernels = mindist::internal::Kernels();
   for (std::size_t k = 0; k < kernels.size(); ++k) {
@@ -321,43 +321,50 @@ TEST(Dispatch, ShorterKernelsAreEarlierAndNeedNoMore) {
     if (kernel.shorter == nullptr) continue;
     EXPECT_EQ(kernel.shorter->needs & ~kernel.needs, 0U)
         << kernel.name << " hands short counts to " << kernel.shorter->name;
-    using mindist::internal::kFewestForVectorScan;
-    const std::pair<Integer, Integer> kScans[] = {
-        {kernel.i8.shortest_scan, kFewestForVectorScan<std::int8_t>},
-        {kernel.i16.shortest_scan, kFewestForVectorScan<std::int16_t>},
-        {kernel.i32.shortest_scan, kFewestForVectorScan<std::int32_t>},
-        {kernel.i64.shortest_scan, kFewestForVectorScan<std::int64_t>}};
-    for (const auto& [shortest, fewest] : kScans) EXPECT_GE(shortest, fewest) << kernel.name;
-    for (const Integer shortest : {kernel.i8.shortest_one_pass, kernel.i16.shortest_one_pass,
-                                   kernel.i32.shortest_one_pass, kernel.i64.shortest_one_pass}) {
-      EXPECT_GE(shortest, mindist::internal::kFewestForVectorOnePass) << kernel.name;
+    for (const bool one_pass : {false, true}) {
+      for (const Integer shortest :
+           {kernel.i8.shortest(one_pass), kernel.i16.shortest(one_pass),
+            kernel.i32.shortest(one_pass), kernel.i64.shortest(one_pass)}) {
+        EXPECT_GE(shortest, mindist::internal::kFewestForVectors) << kernel.name;
+      }
     }
   }
 }
 
-// The kernel KernelFor gives for each count of T's width: the portable one below the fewest
-// counts any vector kernel takes, the chosen one from its own shortest count on, and between them
-// the first kernel down the chosen one's chain of shorter kernels whose shortest count the count
-// reaches; every one a kernel this CPU runs, and the same at every call.
+// The kernel KernelFor gives for each count of T's width: the chosen one from its own shortest
+// count on, and below it the first kernel down the chosen one's chain of shorter kernels whose
+// shortest count the count reaches; every one a kernel this CPU runs, and the same at every call.
+// Before any kernel is chosen, every count below the fewest for a first choice gets the portable
+// kernel and leaves the choice unmade, and the fewest makes it.
 template <class T>
 void ExpectKernelsForEachCount() {
   const Kernel& chosen = mindist::internal::ChosenKernel();
   for (const bool one_pass : {false, true}) {
-    const Integer fewest = one_pass ? mindist::internal::kFewestForVectorOnePass
-                                    : mindist::internal::kFewestForVectorScan<T>;
     for (Integer n = -1; n <= 300; ++n) {
       const Kernel& got = mindist::internal::KernelFor<T>(n, one_pass);
       const Kernel* want = &chosen;
       while (want->shorter != nullptr && n < want->scans<T>().shortest(one_pass)) {
         want = want->shorter;
       }
-      if (n < fewest) want = &mindist::internal::portable::kKernel;
       EXPECT_EQ(got.name, std::string(want->name))
           << sizeof(T) << "-byte elements, n = " << n << (one_pass ? ", one pass" : "");
       EXPECT_TRUE(got.supported()) << got.name;
       EXPECT_EQ(&mindist::internal::KernelFor<T>(n, one_pass), &got);
     }
   }
+  std::atomic<const Kernel*>& unchosen = mindist::internal::chosen_kernel;
+  const Kernel* const before = unchosen.exchange(nullptr);
+  const Integer fewest = mindist::internal::kFewestForFirstChoice<T>;
+  for (const bool one_pass : {false, true}) {
+    for (Integer n = -1; n < fewest; ++n) {
+      EXPECT_STREQ(mindist::internal::KernelFor<T>(n, one_pass).name, "scalar")
+          << sizeof(T) << "-byte elements, n = " << n << (one_pass ? ", one pass" : "");
+    }
+  }
+  EXPECT_EQ(unchosen.load(), nullptr) << sizeof(T) << "-byte elements";
+  const Kernel& first = mindist::internal::KernelFor<T>(fewest, false);
+  EXPECT_EQ(unchosen.exchange(before), &chosen) << sizeof(T) << "-byte elements";
+  EXPECT_EQ(&first, &mindist::internal::ReachedBy<T>(chosen, fewest, false));
 }
 
 TEST(Dispatch, KernelForEachCountFollowsTheShorterKernels) {

@@ -139,15 +139,13 @@ struct Entries {
   }
 };
 
-// Not a constant expression: a kernel whose shortest counts are below kFewestForVectorScan or
-// kFewestForVectorOnePass, or whose names do not fit Kernel's arrays, fails its constant
-// initialisation with this call.
+// Not a constant expression: a kernel whose shortest counts are below kFewestForVectors, or whose
+// names do not fit Kernel's arrays, fails its constant initialisation with this call.
 inline void Refused() noexcept {}
 
-// Whether the shortest counts `shortest` of E's width are no lower than any vector kernel's may be.
-template <class E>
+// Whether the shortest counts `shortest` of a width are no lower than any vector kernel's may be.
 [[nodiscard]] constexpr bool AllowedShortest(const Shortest& shortest) noexcept {
-  return shortest.scan >= kFewestForVectorScan<E> && shortest.one_pass >= kFewestForVectorOnePass;
+  return shortest.scan >= kFewestForVectors && shortest.one_pass >= kFewestForVectors;
 }
 
 // The kernel `info` says, with the entries of the primitives P for every width.
@@ -155,10 +153,8 @@ template <template <class> class P>
 [[nodiscard]] constexpr Kernel MakeKernel(const KernelInfo& info) noexcept {
   const std::string_view name(info.name);
   const std::string_view needs_text(info.needs_text);
-  if (!AllowedShortest<std::int8_t>(info.shortest.i8) ||
-      !AllowedShortest<std::int16_t>(info.shortest.i16) ||
-      !AllowedShortest<std::int32_t>(info.shortest.i32) ||
-      !AllowedShortest<std::int64_t>(info.shortest.i64)) {
+  if (!AllowedShortest(info.shortest.i8) || !AllowedShortest(info.shortest.i16) ||
+      !AllowedShortest(info.shortest.i32) || !AllowedShortest(info.shortest.i64)) {
     Refused();
   }
   if (name.size() >= sizeof(Kernel::name) || needs_text.size() >= sizeof(Kernel::needs_text)) {
