@@ -38,16 +38,31 @@ bool ReadsPastTheEnd(std::span<const T> arr, Integer n, Integer x, Integer y) no
          });
 }
 
+namespace {
+
+// A search of `n` positions of `arr`, which holds fewer (so at most MaxInt): it stops the process
+// where the scan would read past the end, and otherwise gives MaxInt, since then nothing holds x
+// or y and no partner is looked for past the end. Out of line, so that a search's way to its scan
+// makes no call.
+template <class T>
+[[gnu::cold, gnu::noinline]] Integer PastTheEnd(std::span<const T> arr, Integer n, Integer x,
+                                                Integer y) noexcept {
+  if (ReadsPastTheEnd(arr, n, x, y)) {
+    OutOfRange(static_cast<Integer>(arr.size()), static_cast<Integer>(arr.size()));
+  }
+  return MaxInt;
+}
+
+}  // namespace
+
 template <class T>
 Integer MinDistWith(ScanOf<ScanElement<T>> scan, std::span<const T> arr, Integer n, Integer x,
                     Integer y) noexcept {
   // Only arr[0 .. n) is read, so a length above MaxInt (SIZE_MAX for one not known) is as good as
   // MaxInt, which no count exceeds.
   const auto length = static_cast<Integer>(std::min(arr.size(), static_cast<std::size_t>(MaxInt)));
-  if (n > length) [[unlikely]] {
-    if (ReadsPastTheEnd(arr, n, x, y)) OutOfRange(length, length);
-    return MaxInt;  // nothing holds x or y, so no partner is looked for past the end
-  }
+  if (n > length) [[unlikely]]
+    return PastTheEnd(arr, n, x, y);
   // A value T cannot hold is in no position, and every pair needs both values.
   if (n < 2 || !std::in_range<T>(x) || !std::in_range<T>(y)) return MaxInt;
   return scan(AsScanElements(arr.data(), static_cast<std::size_t>(n)), AsScanElement<T>(x),
@@ -66,11 +81,26 @@ MINDIST_ELEMENT_TYPES(MINDIST_INSTANTIATE)
 
 namespace {
 
-// The compiled interface's search of a sequence of `T`: pair by pair, or with kOnePass in one pass.
-// From the chosen kernel's shortest count on, that kernel's scan of T's width does the search.
+// The compiled interface's search of a sequence of `T`: pair by pair, or with kOnePass in one pass,
+// by the kernel KernelFor picks.
+template <class T, bool kOnePass>
+[[gnu::noinline]] Integer SearchWithKernelFor(const T* arr, std::size_t length, Integer n,
+                                              Integer x, Integer y) noexcept {
+  const auto& scans = KernelFor<T>(n, kOnePass).template scans<T>();
+  return MinDistWith(kOnePass ? scans.one_pass : scans.scan, std::span<const T>(arr, length), n, x,
+                     y);
+}
+
+// The same, once the kernel is chosen: from its shortest count on, that kernel's scan of T's
+// width does the search. Before, the search goes out of line, where the kernel may be chosen:
+// with no call on the way to the scan but its own, a search keeps no stack frame.
 template <class T, bool kOnePass>
 Integer Search(const T* arr, std::size_t length, Integer n, Integer x, Integer y) noexcept {
-  const auto& scans = KernelFor<T>(n, kOnePass).template scans<T>();
+  const Kernel* const chosen = chosen_kernel.load(std::memory_order_relaxed);
+  if (chosen == nullptr) [[unlikely]] {
+    return SearchWithKernelFor<T, kOnePass>(arr, length, n, x, y);
+  }
+  const auto& scans = ReachedBy<T>(*chosen, n, kOnePass).template scans<T>();
   return MinDistWith(kOnePass ? scans.one_pass : scans.scan, std::span<const T>(arr, length), n, x,
                      y);
 }
