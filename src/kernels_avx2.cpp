@@ -140,14 +140,12 @@ struct Avx2 {
 // The shortest counts of each width, {pair by pair, one pass} from int8 to int64, are set from the
 // benchmarks' short counts of each width on random, alternating and unmatched values
 // (bench/search_bench, Width/*/short_*; doc/performance.md, "The shortest counts of each width"),
-// this kernel's scans against the portable ones. Pair by pair this scan leads on alternating values
-// from 16 positions at every width, by 2.8 to 6.6 times at 16 to 24, while the portable scan stays
-// 1.3 to 2 times faster on random values up to 24 but for int64: the smaller miss is this one's.
-// int64 sequences of up to 128 positions are scanned on their whole masks, which on random values
-// makes this scan as fast as the portable one at 16 and 1.3 times as fast at 24. At 8 to 15
-// positions of int8 and int32 the smaller miss is this one's too (at 12, 1.5 and 1.8 times slower
-// on random values, against 1.5 and 2.1 times faster on alternating ones), but not of int16, where
-// this scan is also 1.5 times slower on unmatched values.
+// this kernel's scans against the portable ones. Pair by pair, a sequence of up to 128 positions
+// is scanned on its masks, and this scan leads from its first whole vector of int8 and int16 (32
+// and 16 positions: below them it compares one position at a time, 6 to 10 ns against the
+// portable scan's 2.6 to 7.8 at 8 to 24), from 16 of int32 (at 12 the portable scan is 1.6 times
+// faster on random and unmatched values) and from 8 of int64 (1.4 times faster on alternating
+// values there, 1.2 times slower on the other two).
 // In one pass this kernel leads from 8 positions of int32 and int64, but of int16 only from 16 and
 // of int8 from 32, where its first whole vector comes.
 extern const Kernel kKernel;

@@ -168,15 +168,11 @@ namespace mindist::internal::avx512 {
 // benchmarks' short counts of each width on random, alternating and unmatched values
 // (bench/search_bench, Width/*/short_*; doc/performance.md, "The shortest counts of each width"):
 // below them the AVX2 kernel takes the count, and hands it on by its own. The masked one pass leads
-// from 8 positions at every width. Pair by pair this scan leads on alternating and unmatched values
-// from 16 positions at every width (3 to 5 times the portable scan there). int64 sequences of up
-// to 128 positions are scanned on their whole masks, and there this scan leads on random values
-// too from 16 (1.1 times the portable scan at 16, 1.6 at 24, 2.2 at 32), and the AVX2 scan is 1.1
-// to 1.3 times slower on random and alternating values; on unmatched ones it is 1.1 to 1.2 times
-// faster at some counts (16, 32, 48, 56), by about half a nanosecond. Of int8 to int32 this scan
-// goes pair by pair from 8 positions, 1.5 to 3 times as fast as the portable scan on alternating
-// values at 8 and 12; the portable scan is 1.4 to 1.5 times faster on random int16 and int32
-// values at 12, the smaller miss of the two.
+// from 8 positions at every width. Pair by pair, a sequence of up to 128 positions is scanned on
+// its masks, and this scan goes from 8 positions at every width: there it is 1.5 to 1.8 times as
+// fast as the portable scan on alternating values (3.1 to 3.8 ns against 5.2 to 5.8), and up to
+// 1.2 times slower on random and unmatched int16 and int32 values, the smaller miss; from 12 it
+// leads on all three.
 extern const Kernel kKernel;
 // NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel = generic::MakeKernel<Avx512>(

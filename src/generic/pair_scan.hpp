@@ -10,9 +10,9 @@
 // backwards, each resolved on its masks: the last x and the last y of a piece take the nearest
 // partner seen after it, and the pairs inside it are measured by shifting one mask onto the other.
 // So every later position is still compared with each batch position's partner, but one load serves
-// the whole batch, and the work per batch is per vector rather than per position. A sequence of
-// 64-bit elements short enough for its masks to fit in two 64-bit words is compared with both
-// values once, and its batches are then taken on those masks (ScanOnMasks).
+// the whole batch, and the work per batch is per vector rather than per position. A sequence short
+// enough for its masks to fit in two 64-bit words, of any width, is compared with both values
+// once and measured on those masks as one piece or two (ScanOnMasks).
 #ifndef MINDIST_GENERIC_PAIR_SCAN_HPP_
 #define MINDIST_GENERIC_PAIR_SCAN_HPP_
 
