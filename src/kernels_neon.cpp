@@ -169,11 +169,19 @@ struct Neon {
 
 }  // namespace
 
-// The shortest counts were set from instruction counts under qemu-aarch64 (tests/kernel_counts.sh
-// counts them so), since no arm64 hardware was at hand: pair by pair the NEON scan executed fewer
-// instructions than the portable one on alternating values from 12 positions on, but more on
-// random values up to 32; in one pass it executed fewer on all three inputs from 64, the first
-// whole block.
+// The shortest counts were set from instruction counts under qemu-aarch64 (qemu 7.2, g++ 12 -O3,
+// counted as tests/kernel_counts.sh counts), since no arm64 hardware was at hand. Pair by pair each
+// count is the first from which this scan executes fewer instructions than the portable one on
+// alternating values, the worst case, and on the three inputs together. int8 from 16, its first
+// whole vector (66 against 181 alternating; at 12, 188 against 145). int16 from 8 (58 against 109
+// alternating; more on unmatched values at 10 to 15, by up to 27 %, and on random ones at 10).
+// int32 from 16 (126 against 179 alternating, 120 against 115 unmatched; at 15, 429 against 423
+// together). int64 from 65: up to 64 the portable scan takes the sequence on its masks too, and
+// from 12 to 64 this scan executes 1.15 to 1.25 times its instructions on random and alternating
+// values (720 against 619 alternating at 64), 0.4 to 0.7 times on unmatched ones from 16; past 64
+// the portable scan's cost on alternating values grows with the square (972 at 65 and 6942 at 80,
+// against 750 and 913), while on random values this scan executes more up to 73 (761 against 640
+// at 65). In one pass it executed fewer on all three inputs from 64, the first whole block.
 extern const Kernel kKernel;
 // NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel =
@@ -181,7 +189,7 @@ constinit const Kernel kKernel =
                                0,
                                "NEON, which every AArch64 CPU has",
                                portable::kKernel,
-                               {{16, 64}, {16, 64}, {16, 64}, {16, 64}}});
+                               {{16, 64}, {8, 64}, {16, 64}, {65, 64}}});
 
 }  // namespace mindist::internal::neon
 

@@ -109,12 +109,16 @@ struct S390xVx : vector_extension::Lanewise<E> {
 
 }  // namespace
 
-// The shortest counts were set from instruction counts of 64-bit elements under qemu-s390x
-// (qemu 7.2, g++ 12 -O3, counted as tests/kernel_counts.sh counts): pair by pair the vector scan
-// executed fewer instructions than the portable one on alternating and unmatched values from 16
-// positions on (666 against 871 alternating), but more on random values up to 48; in one pass it
-// executed fewer on all three inputs from 64, the first whole block (296 against 659 unmatched),
-// and more on random and unmatched values below.
+// The shortest counts were set from instruction counts under qemu-s390x (qemu 7.2, g++ 12 -O3,
+// counted as tests/kernel_counts.sh counts). Pair by pair each count is the first from which the
+// vector scan executes fewer instructions than the portable one on alternating values, the worst
+// case, and on the three inputs together. int8 from 16, its first whole vector (62 against 286
+// alternating); below it, it executes 2 % fewer on alternating values but up to 1.8 times the
+// portable scan's instructions on the others. int16 and int32 from 8 (60 against 169 and 98
+// against 179 alternating; 91 against 87 on random and unmatched int32 values). int64 from 10 (146
+// against 216 alternating, 139 against 113 on random and unmatched values; at 9, 421 against 409
+// together). In one pass it executed fewer on all three inputs from 64, the first whole block (296
+// against 659 unmatched, int64), and more on random and unmatched values below.
 extern const Kernel kKernel;
 // NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel =
@@ -122,7 +126,7 @@ constinit const Kernel kKernel =
                                   kS390Vx,
                                   "the vector facility (z13 and later), which the kernel reports",
                                   portable::kKernel,
-                                  {{16, 64}, {16, 64}, {16, 64}, {16, 64}}});
+                                  {{16, 64}, {8, 64}, {8, 64}, {10, 64}}});
 
 }  // namespace mindist::internal::s390x_vx
 

@@ -165,12 +165,17 @@ struct Vsx : vector_extension::Lanewise<E> {
 
 }  // namespace
 
-// The shortest counts were set from instruction counts of 64-bit elements under qemu-ppc64le
-// (qemu 7.2, g++ 12 -O3, counted as tests/kernel_counts.sh counts): pair by pair the VSX scan
-// executed fewer instructions than the portable one on alternating values from 12 positions on
-// (725 against 1213 at 16) and on unmatched ones from 24, but more on random values up to 48; in
-// one pass it executed fewer on all three inputs from 64, the first whole block (399 against 591
-// unmatched), and more below.
+// The shortest counts were set from instruction counts under qemu-ppc64le (qemu 7.2, g++ 12 -O3,
+// counted as tests/kernel_counts.sh counts). Pair by pair each count is the first from which the
+// VSX scan executes fewer instructions than the portable one on alternating values, the worst
+// case, and on the three inputs together. int8 from 16, its first whole vector (110 against 260
+// alternating; at 15, 318 against 247). int16 from 8 (81 against 156 alternating; more on
+// unmatched values at 10 to 15, by up to 23 %, and on random ones at 10). int32 from 12 (136
+// against 202 alternating, 128 against 114 unmatched; at 11, 154 against 144 on random values and
+// 154 against 106 unmatched). int64 from 16 (189 against 232 alternating, 116 against 194
+// unmatched); below it, it executes up to 5 % more or fewer than the portable scan on alternating
+// values and up to 1.3 times its instructions on the others. In one pass it executed fewer on all
+// three inputs from 64, the first whole block (399 against 591 unmatched, int64), and more below.
 extern const Kernel kKernel;
 // NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): the shorter kernel's address
 constinit const Kernel kKernel =
@@ -178,7 +183,7 @@ constinit const Kernel kKernel =
                               0,
                               "VSX on POWER8, which every ppc64el CPU has",
                               portable::kKernel,
-                              {{16, 64}, {16, 64}, {16, 64}, {16, 64}}});
+                              {{16, 64}, {8, 64}, {12, 64}, {16, 64}}});
 
 }  // namespace mindist::internal::vsx
 

@@ -30,7 +30,7 @@ cases=(
   "neon Neon scan i64 alternating 4096 pair 0.0968"
   "neon Neon scan i8 random 4096 pair 0.00410"
   "neon Neon scan i32 random 4096 pair 0.0105"
-  "neon Neon scan i64 random 4096 pair 0.0202"
+  "neon Neon scan i64 random 4096 pair 0.0194"
   "neon Neon one_pass i8 alternating 65536 element 0.658"
   "neon Neon one_pass i32 alternating 65536 element 1.60"
   "neon Neon one_pass i64 alternating 65536 element 2.88"
