@@ -173,8 +173,9 @@ inline constexpr Integer kFewestForVectors = 8;
 // one is chosen, by any longer search, every search follows the chosen kernel's shortest counts.
 // 16 for 64-bit elements, so that the program's built-in twelve values make no CPU check: that
 // check, the first kernel choice, costs 77 to 90 instructions (callgrind; g++ 11 and 12, clang 13
-// to 19), more than a vector scan of twelve positions saves and close to what the program's
-// start-up has to spare under its limit of 1.05 times a plain C one's (bench/instructions.sh).
+// to 19), more than a vector scan of twelve positions saves and half of what the program's
+// start-up has to spare with clang 19 under its limit of 1.05 times a plain C one's
+// (bench/instructions.sh: about 170 instructions).
 template <class T>
 inline constexpr Integer kFewestForFirstChoice = sizeof(T) == sizeof(Integer) ? 16 : 8;
 
