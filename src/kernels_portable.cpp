@@ -14,16 +14,13 @@
 namespace mindist::internal::portable {
 namespace {
 
-// The most positions the pair scan takes as one piece, one bit of a mask each.
-constexpr Integer kPiecePositions = 64;
-
 // The pairs are scanned by earlier position `i`. A pair qualifies only when arr[i] holds x or y,
 // and then only if arr[j] holds the other one, its partner; so arr[i] is read once per `i`, and
 // for the positions that match, every later position is compared with the partner. From the
-// first match within kPiecePositions of the end, the positions left are compared with both values
-// once instead, and the pairs among them are measured on the two masks, as a vector scan measures
-// a piece's: so every pair that can qualify is still compared, a mask of later positions at a
-// time, and a short sequence of near matches costs a pass over it rather than one per match.
+// first match within generic::kMaskPositions of the end, the positions left are compared with both
+// values once instead, and the pairs among them are measured on the two masks, as a vector scan
+// measures a piece's: so every pair that can qualify is still compared, a mask of later positions
+// at a time, and a short sequence of near matches costs a pass over it rather than one per match.
 template <class E>
 [[nodiscard]] Integer Scan(std::span<const E> arr, E x, E y) noexcept {
   [[maybe_unused]] const ReadableRange range("scalar", arr);
@@ -33,7 +30,7 @@ template <class E>
   for (Integer i = 0; i + 1 < n; ++i) {
     const E here = at(i);
     if (here != x && here != y) continue;
-    if (n - i <= kPiecePositions) {
+    if (n - i <= generic::kMaskPositions) {
       // Taken from the end, so that each mask grows by a doubling and an addition.
       std::uint64_t xs = 0;
       std::uint64_t ys = 0;
@@ -42,7 +39,7 @@ template <class E>
         xs = xs * 2 + std::uint64_t{value == x};
         ys = ys * 2 + std::uint64_t{value == y};
       }
-      return generic::NearestInPiece<kPiecePositions>(xs, ys, x == y, min_dist);
+      return generic::NearestInPiece<generic::kMaskPositions>(xs, ys, x == y, min_dist);
     }
     const E partner = here == x ? y : x;
     // Distances grow with j, so the nearest later partner gives this i's smallest one. Scanning

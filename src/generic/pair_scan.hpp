@@ -313,7 +313,7 @@ inline constexpr int kBatchPositions = 32;
 
 // The most positions of a sequence the pair scan takes on its whole masks (ScanOnMasks): two 64-bit
 // masks of each value.
-inline constexpr Integer kWholeMaskPositions = 128;
+inline constexpr Integer kWholeMaskPositions = 2 * kMaskPositions;
 
 // The lane masks of x and y of the `count` positions from `at`, 0 to 64 of them: groups of
 // kNearVectors whole vectors, each group's lanes taken only where one of its vectors holds x or y
@@ -385,19 +385,18 @@ struct WholeMasks {
 template <class P>
 [[nodiscard, gnu::always_inline]] inline Integer ScanOnMasks(const WholeMasks& whole,
                                                              bool same) noexcept {
-  constexpr Integer kHalf = kWholeMaskPositions / 2;
   const Piece& low = whole.low;
   const Piece& high = whole.high;
   Integer min_dist = MaxInt;
   if (low.x != 0 && high.y != 0) {
-    min_dist = kHalf + std::countr_zero(high.y) - (63 - std::countl_zero(low.x));
+    min_dist = kMaskPositions + std::countr_zero(high.y) - (63 - std::countl_zero(low.x));
   }
   if (low.y != 0 && high.x != 0) {
-    min_dist = std::min<Integer>(min_dist,
-                                 kHalf + std::countr_zero(high.x) - (63 - std::countl_zero(low.y)));
+    min_dist = std::min<Integer>(
+        min_dist, kMaskPositions + std::countr_zero(high.x) - (63 - std::countl_zero(low.y)));
   }
-  min_dist = NearestInPiece<kHalf>(low.x, low.y, same, min_dist);
-  return NearestInPiece<kHalf>(high.x, high.y, same, min_dist);
+  min_dist = NearestInPiece<kMaskPositions>(low.x, low.y, same, min_dist);
+  return NearestInPiece<kMaskPositions>(high.x, high.y, same, min_dist);
 }
 
 // The whole masks of the `n` positions from `data`, at most kWholeMaskPositions of them: every
@@ -406,7 +405,7 @@ template <class P>
 [[nodiscard, MINDIST_KERNEL_ATTRIBUTES]] inline WholeMasks WholeMasksOf(
     const typename P::Element* data, Integer n, typename P::Element x, typename P::Element y,
     typename P::Vector all_x, typename P::Vector all_y) noexcept {
-  const Integer low_count = std::min<Integer>(n, 64);
+  const Integer low_count = std::min(n, Integer{kMaskPositions});
   return {MasksOf<P>(data, low_count, x, y, all_x, all_y),
           MasksOf<P>(data + low_count, n - low_count, x, y, all_x, all_y)};
 }
@@ -426,11 +425,11 @@ template <class P, int kBatch = kBatchPositions>
   const typename P::Vector all_x = P::Splat(x);
   const typename P::Vector all_y = P::Splat(y);
   // A short sequence is scanned on its whole masks: every later position is compared once for all
-  // batches, and the pieces and partners need no further loads. Up to half of
-  // kWholeMaskPositions it is a single piece.
-  if (n <= kWholeMaskPositions / 2) {
+  // batches, and the pieces and partners need no further loads. Up to kMaskPositions it is a
+  // single piece.
+  if (n <= kMaskPositions) {
     const Piece piece = MasksOf<P>(data, n, x, y, all_x, all_y);
-    return NearestInPiece<kWholeMaskPositions / 2>(piece.x, piece.y, same, MaxInt);
+    return NearestInPiece<kMaskPositions>(piece.x, piece.y, same, MaxInt);
   }
   if (n <= kWholeMaskPositions) {
     return ScanOnMasks<P>(WholeMasksOf<P>(data, n, x, y, all_x, all_y), same);

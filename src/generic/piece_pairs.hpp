@@ -13,6 +13,9 @@
 
 namespace mindist::internal::generic {
 
+// The most positions a piece measured on its masks holds: one bit of a 64-bit mask each.
+inline constexpr Integer kMaskPositions = 64;
+
 // The carries into each bit of `a + b`: with `a` the positions not holding one value and `b` those
 // holding the other, bit k is set where the last of the two values before position k is the one
 // `b` marks (a carry starts at each of its positions and runs on until a position `a` lacks).
@@ -21,12 +24,13 @@ namespace mindist::internal::generic {
   return (a + b) ^ a ^ b;
 }
 
-// The smaller of `min_dist` and the shortest distance inside one piece of kLanes positions from a
-// position marked in `x` to a later one marked in `y` or the other way round; with `same` (x equal
-// to y, so that the masks are equal), between two marked positions. The nearest pair is always two
-// marked positions with none between them, so after the distances up to kShort, tested for the
-// whole piece at once by shifting one mask onto the other, only the positions whose previous
-// marked one holds the other value are left to measure, fewer than kLanes / kShort of them.
+// The smaller of `min_dist` and the shortest distance inside one piece of kLanes positions, at most
+// kMaskPositions, from a position marked in `x` to a later one marked in `y` or the other way
+// round; with `same` (x equal to y, so that the masks are equal), between two marked positions.
+// The nearest pair is always two marked positions with none between them, so after the distances
+// up to kShort, tested for the whole piece at once by shifting one mask onto the other, only the
+// positions whose previous marked one holds the other value are left to measure, fewer than
+// kLanes / kShort of them.
 template <Integer kLanes>
 [[nodiscard, gnu::always_inline]] inline Integer NearestInPiece(std::uint64_t x, std::uint64_t y,
                                                                 bool same,
