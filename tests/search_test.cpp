@@ -375,8 +375,9 @@ TEST(Dispatch, KernelForEachCountFollowsTheShorterKernels) {
 }
 
 // The program's own search, its twelve Integers pair by pair, chooses no kernel, so it makes no
-// CPU check: a first choice costs more instructions than the program's start-up has to spare
-// under its limit (bench/instructions.sh). Whatever earlier tests chose is set aside and restored.
+// CPU check: a first choice costs more instructions than a vector scan of twelve positions saves,
+// and half of what the program's start-up has to spare under its limit (bench/instructions.sh).
+// Whatever earlier tests chose is set aside and restored.
 TEST(Dispatch, TheProgramsSearchChoosesNoKernel) {
   std::atomic<const Kernel*>& chosen = mindist::internal::chosen_kernel;
   const Kernel* const before = chosen.exchange(nullptr);
